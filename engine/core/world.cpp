@@ -1,0 +1,201 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/canvas.h"
+#include "engine/gfx/sprite.h"
+
+namespace engine {
+
+World::World(Log& log, Random& random, SpriteBank& sprites, Platform& platform)
+    : log_(log), random_(random), sprites_(sprites), platform_(platform) {}
+
+World::~World() = default;
+
+void World::adopt(std::unique_ptr<Instance> instance, double x, double y) {
+    instance->world_ = this;
+    instance->id_ = nextId_++;
+    instance->x = x;
+    instance->y = y;
+    if (const char* name = instance->defaultSprite()) instance->setSprite(name);
+    byId_[instance->id_] = instance.get();
+    instances_.push_back(std::move(instance));
+}
+
+void World::destroy(Instance& instance) {
+    if (!instance.alive_) return;
+    instance.alive_ = false;
+    byId_.erase(instance.id_);
+    instance.onDestroy();
+}
+
+void World::addRoom(Room room) {
+    roomDefs_.push_back(room);
+    rooms_.push_back(std::move(room));
+}
+
+void World::start() { enterRoom(0); }
+
+void World::gotoRoom(int index) {
+    if (index < 0 || index >= roomCount()) {
+        log_.line("no room number " + std::to_string(index) + "; staying");
+        return;
+    }
+    pendingRoom_ = index;
+}
+
+bool World::gotoRoom(const std::string& name) {
+    for (int i = 0; i < roomCount(); ++i)
+        if (rooms_[static_cast<std::size_t>(i)].name == name) {
+            gotoRoom(i);
+            return true;
+        }
+    return false;
+}
+
+Camera World::view() const {
+    if (roomIndex_ < 0) return {};
+    const Room& r = rooms_[static_cast<std::size_t>(roomIndex_)];
+    if (r.viewsEnabled && r.camera) return *r.camera;
+    return {0, 0, double(r.width), double(r.height)};
+}
+
+void World::enterRoom(int index) {
+    // Everything but the persistent instances goes with the old room, without Destroy.
+    for (auto& owned : instances_)
+        if (owned->alive_ && !owned->persistent) {
+            owned->alive_ = false;
+            byId_.erase(owned->id_);
+        }
+    std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+    tweens_.dropDead(*this);
+    roomIndex_ = index;
+    Room& r = room();
+    if (r.populate) r.populate(*this);
+}
+
+void World::suspendAllBut(const Instance* keep) {
+    for (auto& owned : instances_) owned->active = owned.get() == keep;
+}
+
+void World::resumeAll() {
+    for (auto& owned : instances_) owned->active = true;
+}
+
+template <class F>
+void World::pass(F&& f) {
+    const std::size_t end = instances_.size();
+    for (std::size_t i = 0; i < end; ++i) {
+        Instance* instance = instances_[i].get();
+        if (instance->alive_ && instance->active) f(*instance);
+    }
+}
+
+void World::runFrame(const FrameInput& input) {
+    ++frame_;
+    input_ = input;
+
+    pass([](Instance& it) {
+        for (int k = 0; k < Instance::kAlarms; ++k) {
+            int& a = it.alarm[static_cast<std::size_t>(k)];
+            if (a > 0 && --a == 0) {
+                a = -1;
+                it.onAlarm(k);
+                if (!it.alive_) return;
+            }
+        }
+    });
+
+    if (input_.pressed)
+        pass([&](Instance& it) {
+            if (it.containsPoint(input_.x, input_.y)) it.onPressed();
+        });
+    if (input_.released)
+        pass([&](Instance& it) {
+            if (it.containsPoint(input_.x, input_.y)) it.onReleased();
+        });
+    if (input_.down) pass([](Instance& it) { it.onGlobalHeld(); });
+    if (input_.released) pass([](Instance& it) { it.onGlobalReleased(); });
+    for (const Key key : input_.keys) pass([key](Instance& it) { it.onKey(key); });
+
+    pass([](Instance& it) { it.onStep(); });
+    pass([](Instance& it) { it.onEndStep(); });
+
+    pass([](Instance& it) {
+        if (it.sprite && it.sprite->frameCount() > 0 && it.image_speed != 0) {
+            it.image_index += it.image_speed;
+            const double n = it.sprite->frameCount();
+            if (it.image_index >= n || it.image_index < 0)
+                it.image_index -= std::floor(it.image_index / n) * n;
+        }
+    });
+    tweens_.advance(*this);
+    endOfFrame();
+}
+
+void World::endOfFrame() {
+    std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+    tweens_.dropDead(*this);
+    if (restartPending_) {
+        restartPending_ = false;
+        pendingRoom_.reset();
+        for (auto& owned : instances_) owned->alive_ = false;
+        instances_.clear();
+        byId_.clear();
+        tweens_.clear();
+        rooms_ = roomDefs_;
+        if (restartHook_) restartHook_(*this);
+        enterRoom(0);
+        return;
+    }
+    if (pendingRoom_) {
+        const int next = *pendingRoom_;
+        pendingRoom_.reset();
+        enterRoom(next);
+    }
+}
+
+void World::draw(Canvas& canvas) {
+    if (roomIndex_ < 0) return;
+    const Room& r = room();
+    const Camera v = view();
+    const BackgroundLayer& bg = r.background;
+    if (bg.sprite && bg.sprite->frameCount() > 0 && bg.sprite->width() > 0) {
+        const double xs = bg.stretch ? double(r.width) / bg.sprite->width() : 1.0;
+        const double ys = bg.stretch ? double(r.height) / bg.sprite->height() : 1.0;
+        const double tile = bg.sprite->width() * xs;
+        double left = 0, right = tile;
+        if (bg.htiled) {
+            left = std::floor(v.x / tile) * tile;
+            right = v.x + v.w;
+        }
+        for (double bx = left; bx < right; bx += tile)
+            canvas.drawSprite(*bg.sprite, 0, bx + bg.sprite->originX() * xs,
+                              bg.y + bg.sprite->originY() * ys, xs, ys, 0, bg.blend, bg.alpha);
+    }
+
+    std::vector<Instance*> order;
+    for (auto& owned : instances_)
+        if (owned->alive_ && owned->active && owned->visible) order.push_back(owned.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+    for (Instance* it : order)
+        if (it->alive_) it->onDraw(canvas);
+    for (Instance* it : order)
+        if (it->alive_) it->onDrawEnd(canvas);
+}
+
+void World::deliver(void (Instance::*handler)(const AsyncResult&), const AsyncResult& result) {
+    pass([&](Instance& it) { (it.*handler)(result); });
+    std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+}
+
+std::vector<Instance*> World::instances() const {
+    std::vector<Instance*> out;
+    for (const auto& owned : instances_)
+        if (owned->alive_) out.push_back(owned.get());
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// Canvas: what handlers draw with, in room coordinates. Font, colour, alpha and
+// horizontal alignment are drawing state, set before text is drawn.
+#pragma once
+
+#include <string>
+
+#include "engine/core/colour.h"
+
+namespace engine {
+
+class Sprite;
+
+enum class HAlign { Left, Center, Right };
+
+struct TextSize {
+    double w = 0, h = 0;
+};
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    // Draws `frame` of `sprite` with its origin at (x, y), scaled, turned `angle` degrees
+    // counter-clockwise, its colours multiplied by `blend`, at `alpha`.
+    virtual void drawSprite(const Sprite& sprite, int frame, double x, double y, double xscale,
+                            double yscale, double angle, Colour blend, double alpha) = 0;
+    // Draws `text` with the current font, colour, alpha and alignment; '\n' starts a new
+    // line below. (x, y) is the top of the first line, its left, centre or right by alignment.
+    virtual void drawText(double x, double y, const std::string& text) = 0;
+    // The size `text` takes with the current font.
+    virtual TextSize measureText(const std::string& text) = 0;
+    // Fills the rectangle from (x1, y1) to (x2, y2).
+    virtual void fillRect(double x1, double y1, double x2, double y2, Colour colour, double alpha) = 0;
+
+    void setFont(const std::string& name) { font_ = name; }
+    void setColour(Colour colour) { colour_ = colour; }
+    void setAlpha(double alpha) { alpha_ = alpha; }
+    void setHAlign(HAlign align) { halign_ = align; }
+    const std::string& font() const { return font_; }
+    Colour colour() const { return colour_; }
+    double alpha() const { return alpha_; }
+    HAlign halign() const { return halign_; }
+
+private:
+    std::string font_;
+    Colour colour_ = Colour::white();
+    double alpha_ = 1;
+    HAlign halign_ = HAlign::Left;
+};
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "engine/gfx/sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+Sprite::Sprite(std::string name, int width, int height, double originX, double originY)
+    : name_(std::move(name)), width_(width), height_(height), originX_(originX), originY_(originY) {
+    bounds_ = {0, 0, double(width), double(height)};
+}
+
+Sprite::~Sprite() {
+    for (Frame& f : frames_)
+        if (f.texture) SDL_DestroyTexture(f.texture);
+}
+
+void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
+    Frame frame;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return;
+    const int w = std::min(rgba->w, width_), h = std::min(rgba->h, height_);
+    frame.mask.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    SDL_LockSurface(rgba);
+    int left = width_, top = height_, right = -1, bottom = -1;
+    for (int py = 0; py < h; ++py) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + py * rgba->pitch;
+        for (int px = 0; px < w; ++px) {
+            // A pixel counts as solid from a quarter of full opacity: soft edges stay out.
+            if (row[px * 4 + 3] >= 64) {
+                frame.mask[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(px)] = 1;
+                left = std::min(left, px), right = std::max(right, px);
+                top = std::min(top, py), bottom = std::max(bottom, py);
+            }
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    if (right >= 0) {
+        const Rect r{double(left), double(top), double(right + 1), double(bottom + 1)};
+        if (!anySolid_) {
+            bounds_ = r;
+            anySolid_ = true;
+        } else {
+            bounds_.left = std::min(bounds_.left, r.left), bounds_.top = std::min(bounds_.top, r.top);
+            bounds_.right = std::max(bounds_.right, r.right);
+            bounds_.bottom = std::max(bounds_.bottom, r.bottom);
+        }
+    }
+    if (renderer) {
+        frame.texture = SDL_CreateTextureFromSurface(renderer, rgba);
+        if (frame.texture) SDL_SetTextureBlendMode(frame.texture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_FreeSurface(rgba);
+    frames_.push_back(std::move(frame));
+}
+
+const Sprite::Frame& Sprite::frame(int index) const {
+    return frames_.at(static_cast<std::size_t>(std::clamp(index, 0, frameCount() - 1)));
+}
+
+bool Sprite::solidAt(int frameIndex, double px, double py) const {
+    if (frames_.empty() || !(px >= 0) || !(py >= 0) || px >= width_ || py >= height_) return false;
+    const Frame& f = frame(frameIndex);
+    const auto ix = static_cast<std::size_t>(px), iy = static_cast<std::size_t>(py);
+    return f.mask[iy * static_cast<std::size_t>(width_) + ix] != 0;
+}
+
+int SpriteBank::loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(assetDir) / "sprites";
+    std::ifstream manifest(base / "manifest.txt");
+    if (!manifest) {
+        log.line("sprites: no manifest in " + base.string());
+        return 0;
+    }
+    int loaded = 0;
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(manifest, line)) {
+        ++lineNumber;
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream fields(line);
+        std::string name;
+        double ox = 0, oy = 0;
+        if (!(fields >> name)) continue;
+        if (!(fields >> ox >> oy)) {
+            log.line("sprites: manifest line " + std::to_string(lineNumber) + " has no origin");
+            continue;
+        }
+        std::unique_ptr<Sprite> sprite;
+        for (int k = 0;; ++k) {
+            const fs::path file = base / name / (std::to_string(k) + ".svg");
+            if (!fs::exists(file)) break;
+            SDL_Surface* surface = IMG_Load(file.string().c_str());
+            if (!surface) {
+                log.line("sprites: cannot read " + file.string() + ": " + IMG_GetError());
+                break;
+            }
+            if (!sprite) sprite = std::make_unique<Sprite>(name, surface->w, surface->h, ox, oy);
+            sprite->addFrame(surface, renderer);
+            SDL_FreeSurface(surface);
+        }
+        if (!sprite) {
+            log.line("sprites: " + name + " has no frames");
+            continue;
+        }
+        sprites_[name] = std::move(sprite);
+        ++loaded;
+    }
+    return loaded;
+}
+
+const Sprite* SpriteBank::find(const std::string& name) const {
+    const auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : it->second.get();
+}
+
+Sprite* SpriteBank::add(std::unique_ptr<Sprite> sprite) {
+    Sprite* raw = sprite.get();
+    sprites_[sprite->name()] = std::move(sprite);
+    return raw;
+}
+
+void SpriteBank::remove(const std::string& name) { sprites_.erase(name); }
+
+std::vector<std::string> SpriteBank::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, sprite] : sprites_) out.push_back(name);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// Sprites: images with frames, an origin and a collision mask per frame.
+//
+// A sprite is loaded from the asset folder: sprites/<name>/0.svg, 1.svg, ... are its
+// frames and sprites/manifest.txt gives each sprite's origin ("<name> <ox> <oy>").
+// Masks come from the rasterized alpha, so a hit test follows the drawn shape.
+// Textures are made only when a renderer is given; logic-only runs (tests) still get
+// sizes and masks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Log;
+
+struct Rect {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class Sprite {
+public:
+    struct Frame {
+        std::vector<std::uint8_t> mask;  // width * height, 1 where the image is solid
+        SDL_Texture* texture = nullptr;  // owned by the sprite; null without a renderer
+    };
+
+    Sprite(std::string name, int width, int height, double originX, double originY);
+    ~Sprite();
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
+
+    // Adds a frame from a surface (not kept); makes a texture when `renderer` is set.
+    void addFrame(SDL_Surface* surface, SDL_Renderer* renderer);
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    double originX() const { return originX_; }
+    double originY() const { return originY_; }
+    int frameCount() const { return static_cast<int>(frames_.size()); }
+    const Frame& frame(int index) const;
+    // The solid part of all frames, in image pixels; the whole image when nothing is solid.
+    const Rect& maskBounds() const { return bounds_; }
+    // Whether image pixel (px, py) of `frameIndex` is solid.
+    bool solidAt(int frameIndex, double px, double py) const;
+
+private:
+    std::string name_;
+    int width_, height_;
+    double originX_, originY_;
+    std::vector<Frame> frames_;
+    Rect bounds_;
+    bool anySolid_ = false;
+};
+
+// Owns every sprite by name.
+class SpriteBank {
+public:
+    // Loads all sprites of `assetDir`/sprites; logs and skips what cannot be read.
+    // Returns the number of sprites loaded.
+    int loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log);
+    // A sprite by name, or null.
+    const Sprite* find(const std::string& name) const;
+    // Adds (or replaces) a sprite made at run time.
+    Sprite* add(std::unique_ptr<Sprite> sprite);
+    // Deletes a sprite made at run time.
+    void remove(const std::string& name);
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, std::unique_ptr<Sprite>> sprites_;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// NullPlatform: a device with no SDL at all, for unit tests. Window, display and system
+// are whatever the test sets; sound is recorded; captures and opened addresses go to
+// the journal only.
+#pragma once
+
+#include "engine/platform/platform.h"
+#include "engine/platform/recording_audio.h"
+
+namespace engine {
+
+class NullScreen : public Screen {
+public:
+    explicit NullScreen(Journal& journal) : journal_(journal) {}
+    Size surfaceSize() const override { return size_; }
+    void resizeSurface(int w, int h) override { size_ = {w, h}; }
+    bool saveScreenshot(const std::string& path) override;
+    bool saveSurfacePng(int x, int y, int w, int h, const std::string& path) override;
+    std::unique_ptr<Sprite> captureSurface(int x, int y, int w, int h, const std::string& name,
+                                           double originX, double originY) override;
+
+private:
+    Journal& journal_;
+    Size size_{800, 1280};
+};
+
+class NullPlatform : public Platform {
+public:
+    NullPlatform() : screen_(journal()) {}
+    SystemKind system() const override { return system_; }
+    int deviceKind() const override { return deviceKind_; }
+    Size windowSize() const override { return window_; }
+    Size displaySize() const override { return display_; }
+    Audio& audio() override { return audio_; }
+    RecordingAudio& recorder() { return audio_; }
+    Screen& screen() override { return screen_; }
+    void openUrl(const std::string& address) override { journal().opened.push_back(address); }
+    std::string fileArea() const override { return fileArea_; }
+
+    SystemKind system_ = SystemKind::Other;
+    int deviceKind_ = 0;
+    Size window_{540, 960};
+    Size display_{540, 960};
+    std::string fileArea_ = "/nonexistent/";
+
+private:
+    RecordingAudio audio_;
+    NullScreen screen_;
+};
+
+}  // namespace engine
