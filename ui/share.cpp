@@ -1,0 +1,3 @@
+#include "ui/share.h"
+
+void share_init(engine::World& world) { world.log().line("share: ready"); }
