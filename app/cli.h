@@ -1,0 +1,36 @@
+// The command line of petals (see README "Options"). parseCommandLine never exits: a
+// bad option comes back as an error text for main to print with the usage.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/platform.h"
+#include "shell/run_options.h"
+
+struct CommandLine {
+    bool headless = false;
+    std::optional<long long> frames;
+    int windowW = 540, windowH = 960;
+    engine::SystemKind system = engine::SystemKind::Other;
+    int deviceKind = 0;
+    std::string inputFile;
+    std::string dumpFile;
+    int dumpEvery = 0;
+    std::string dataDir;
+    std::string promoServer;
+    std::string logFile;
+    bool autoplay = false;
+    bool help = false;
+    bool version = false;
+    RunOptions game;  // seed, room, name, colour
+};
+
+struct ParseResult {
+    CommandLine options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+const char* usageText();

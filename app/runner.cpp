@@ -1,0 +1,163 @@
+#include "app/runner.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/input_script.h"
+#include "app/state_dump.h"
+#include "engine/core/world.h"
+#include "engine/gfx/sdl_canvas.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/sdl/sdl_screen.h"
+#include "shell/rooms.h"
+#include "shell/run_options.h"
+
+namespace {
+
+// The folder with sprites/, fonts/ and sounds/: next to the binary, as the build lays it out.
+std::string findAssets() {
+    namespace fs = std::filesystem;
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path here = fs::path(base) / "assets";
+        SDL_free(base);
+        if (fs::exists(here / "sprites" / "manifest.txt")) return here.string();
+    }
+    return PETALS_BUILD_ASSETS;
+}
+
+// Adds a script's events of one frame to the device's events, placing room
+// coordinates in the window so both take the same input path.
+void addScriptEvents(const std::vector<ScriptEvent>& events, engine::SdlPlatform& platform,
+                     engine::World& world, engine::FrameEvents& out, bool& dumpNow,
+                     bool& quitNow) {
+    for (const ScriptEvent& e : events) {
+        switch (e.type) {
+            case ScriptEvent::Type::Down:
+            case ScriptEvent::Type::Move: {
+                const engine::Point p = platform.roomToWindow(e.x, e.y, world.view());
+                out.pointer.push_back({e.type == ScriptEvent::Type::Down
+                                           ? engine::PointerEvent::Kind::Down
+                                           : engine::PointerEvent::Kind::Move,
+                                       p.x, p.y});
+                break;
+            }
+            case ScriptEvent::Type::Up:
+                out.pointer.push_back({engine::PointerEvent::Kind::Up, 0, 0});
+                break;
+            case ScriptEvent::Type::Key:
+                out.keys.push_back(e.key == 'S' ? engine::Key::S : engine::Key::R);
+                break;
+            case ScriptEvent::Type::Answer:
+                world.log().line(std::string("answer ") + (e.yes ? "yes" : "no") +
+                                 ": no question is pending");
+                break;
+            case ScriptEvent::Type::Ads: {
+                engine::AsyncResult result;
+                result.values = e.values;
+                result.values["type"] = std::to_string(e.code);
+                world.deliver(&engine::Instance::onAdsEvent, result);
+                break;
+            }
+            case ScriptEvent::Type::Dump: dumpNow = true; break;
+            case ScriptEvent::Type::Quit: quitNow = true; break;
+        }
+    }
+}
+
+}  // namespace
+
+int runGame(const CommandLine& o) {
+    const auto started = std::chrono::steady_clock::now();
+    engine::Log log;
+    if (!o.logFile.empty() && !log.openFile(o.logFile)) {
+        std::fprintf(stderr, "petals: cannot write the log file %s\n", o.logFile.c_str());
+        return 2;
+    }
+    InputScript script;
+    if (!o.inputFile.empty()) {
+        std::string error;
+        if (!script.load(o.inputFile, error)) {
+            std::fprintf(stderr, "petals: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    StateDump dump;
+    if (!o.dumpFile.empty() && !dump.open(o.dumpFile)) {
+        std::fprintf(stderr, "petals: cannot write the dump file %s\n", o.dumpFile.c_str());
+        return 2;
+    }
+
+    engine::SdlOptions device;
+    device.headless = o.headless;
+    device.windowW = o.windowW;
+    device.windowH = o.windowH;
+    device.system = o.system;
+    device.deviceKind = o.deviceKind;
+    device.dataDir = o.dataDir;
+    device.assetDir = findAssets();
+    engine::SdlPlatform platform(device);
+    if (!platform.init(log)) {
+        std::fprintf(stderr, "petals: the device could not be started (see the log)\n");
+        return 1;
+    }
+
+    engine::Random random(o.game.seed.value_or(0));
+    engine::World world(log, random, platform.sprites(), platform);
+    world.state<RunOptions>() = o.game;
+    add_game_rooms(world);
+    world.start();
+
+    // Logic runs at a fixed 60 frames per second whatever the display's refresh rate;
+    // headless runs take no breaks.
+    const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
+    Uint64 nextFrame = SDL_GetPerformanceCounter();
+    engine::FrameInput input;
+    engine::FrameEvents events;
+    bool running = true;
+    bool presented = false;
+    while (running) {
+        platform.pollEvents(events);
+        if (events.quit) break;
+        int due = 1;
+        if (!o.headless) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            due = 0;
+            while (nextFrame <= now && due < 4) nextFrame += ticksPerFrame, ++due;
+            if (nextFrame <= now) nextFrame = now + ticksPerFrame;  // too far behind: skip
+        }
+        for (int i = 0; i < due && running; ++i) {
+            const long long frame = world.frame() + 1;
+            bool dumpNow = false, quitNow = false;
+            addScriptEvents(script.eventsAt(frame), platform, world, events, dumpNow, quitNow);
+            input = engine::foldFrameInput(events, input, platform.windowSize(),
+                                           platform.screen().surfaceSize(), world.view());
+            events.clear();
+            world.runFrame(input);
+            platform.audio().tick();
+            const bool last = quitNow || (o.frames && frame >= *o.frames);
+            if (dump.isOpen() && (dumpNow || last || (o.dumpEvery && frame % o.dumpEvery == 0)))
+                dump.write(world);
+            if (last) running = false;
+        }
+        if (due > 0 || o.headless) {
+            platform.beginFrame(world.view(), engine::Colour::black());
+            world.draw(platform.canvas());
+            platform.endFrame();
+            if (!presented) {
+                presented = true;
+                const std::chrono::duration<double, std::milli> took =
+                    std::chrono::steady_clock::now() - started;
+                log.line("startup: first frame presented after " +
+                         std::to_string(static_cast<int>(took.count())) + " ms");
+            }
+        } else {
+            SDL_Delay(1);
+        }
+    }
+    // A run ended by closing the window still leaves its last frame in the dump.
+    if (dump.isOpen() && !o.frames && world.frame() > 0) dump.write(world);
+    return 0;
+}

@@ -1,0 +1,119 @@
+#include "app/state_dump.h"
+
+#include "engine/core/fields.h"
+#include "engine/gfx/sprite.h"
+#include "engine/platform/platform.h"
+#include "shell/globals.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json refJson(std::optional<std::uint64_t> id) { return id ? Json(*id) : Json(nullptr); }
+
+class JsonFields : public engine::FieldSink {
+public:
+    explicit JsonFields(Json& out) : out_(out) {}
+    void number(const std::string& name, double value) override { out_[name] = value; }
+    void text(const std::string& name, const std::string& value) override { out_[name] = value; }
+    void colour(const std::string& name, engine::Colour value) override { out_[name] = value.str(); }
+    void ref(const std::string& name, std::optional<std::uint64_t> id) override {
+        out_[name] = refJson(id);
+    }
+    void numbers(const std::string& name, const std::vector<double>& values) override {
+        out_[name] = values;
+    }
+    void refs(const std::string& name,
+              const std::vector<std::optional<std::uint64_t>>& ids) override {
+        Json list = Json::array();
+        for (const auto& id : ids) list.push_back(refJson(id));
+        out_[name] = list;
+    }
+    void texts(const std::string& name, const std::vector<std::string>& values) override {
+        out_[name] = values;
+    }
+    void colourTable(const std::string& name,
+                     const std::vector<std::vector<engine::Colour>>& rows) override {
+        Json table = Json::array();
+        for (const auto& row : rows) {
+            Json shades = Json::array();
+            for (const auto& c : row) shades.push_back(c.str());
+            table.push_back(shades);
+        }
+        out_[name] = table;
+    }
+
+private:
+    Json& out_;
+};
+
+Json instanceJson(const engine::Instance& it) {
+    Json j;
+    j["id"] = it.id();
+    j["kind"] = std::string(it.kind());
+    j["persistent"] = it.persistent;
+    j["active"] = it.active;
+    j["x"] = it.x;
+    j["y"] = it.y;
+    j["depth"] = it.depth;
+    j["visible"] = it.visible;
+    j["sprite"] = it.sprite ? Json(it.sprite->name()) : Json(nullptr);
+    j["image_index"] = it.frameIndex();
+    j["image_xscale"] = it.image_xscale;
+    j["image_yscale"] = it.image_yscale;
+    j["image_angle"] = it.image_angle;
+    j["image_alpha"] = it.image_alpha;
+    j["image_blend"] = it.image_blend.str();
+    j["alarm"] = it.alarm;
+    engine::Rect box;
+    j["bbox"] = it.bbox(box) ? Json::array({box.left, box.top, box.right, box.bottom}) : Json(nullptr);
+    Json fields = Json::object();
+    JsonFields sink(fields);
+    it.describe(sink);
+    j["fields"] = fields;
+    return j;
+}
+
+Json takeList(std::vector<std::string>& list) {
+    Json out = list;
+    list.clear();
+    return out;
+}
+
+}  // namespace
+
+Json dumpWorld(engine::World& world) {
+    Json j;
+    j["frame"] = world.frame();
+    j["room"] = world.roomIndex() >= 0 ? world.room().name : "";
+    Json g = Json::object();
+    JsonFields sink(g);
+    globals(world).describe(sink);
+    j["globals"] = g;
+    Json instances = Json::array();
+    for (const engine::Instance* it : world.instances()) instances.push_back(instanceJson(*it));
+    j["instances"] = instances;
+    j["log"] = world.log().take();
+    engine::Platform& platform = world.platform();
+    engine::Journal& journal = platform.journal();
+    Json p;
+    p["sounds_playing"] = platform.audio().playing();
+    p["opened"] = takeList(journal.opened);
+    p["shares"] = takeList(journal.shares);
+    p["dialogs"] = takeList(journal.dialogs);
+    p["ads_calls"] = takeList(journal.adsCalls);
+    p["requests"] = takeList(journal.requests);
+    p["files_written"] = takeList(journal.filesWritten);
+    j["platform"] = p;
+    return j;
+}
+
+bool StateDump::open(const std::string& path) {
+    out_.open(path, std::ios::out | std::ios::trunc);
+    return out_.is_open();
+}
+
+void StateDump::write(engine::World& world) {
+    out_ << dumpWorld(world).dump() << '\n';
+    out_.flush();
+}

@@ -1,0 +1,65 @@
+# Helpers for the end-to-end tests: each test runs the real binary ($1) and checks its
+# state dump (JSON Lines) with jq.
+set -euo pipefail
+
+PETALS=${1:?usage: $0 path/to/petals}
+WORK=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$WORK/log.txt" ]; then echo "--- log (tail)" >&2; tail -20 "$WORK/log.txt" >&2; fi
+  exit 1
+}
+
+# Starts a private X server and exports DISPLAY.
+start_x() {
+  local n
+  for n in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+  done
+  fail "no X server could be started"
+}
+
+# Waits until the game's window exists and prints its id.
+wait_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --name '^petals$' 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  fail "the game window did not appear"
+}
+
+# Waits until the last dumped frame satisfies the jq filter $1 (true/false), up to $2 s.
+wait_dump() {
+  local filter=$1 seconds=${2:-20}
+  for _ in $(seq $((seconds * 10))); do
+    if [ -s "$WORK/dump.jsonl" ] &&
+       tail -n 1 "$WORK/dump.jsonl" 2>/dev/null | jq -e "$filter" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $filter"
+}
+
+# The last complete dump line.
+last_dump() { tail -n 1 "$WORK/dump.jsonl"; }

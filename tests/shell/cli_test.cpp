@@ -1,0 +1,112 @@
+// The command line and input scripts: good ones parse, bad ones give one-line errors.
+#include <gtest/gtest.h>
+
+#include "app/cli.h"
+#include "app/input_script.h"
+
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+    const ParseResult r = parseCommandLine(
+        {"--headless", "--frames", "120", "--seed", "42", "--window", "1080x2340", "--system",
+         "android", "--device-kind", "3", "--input", "in.txt", "--dump", "out.jsonl", "--dump-every",
+         "10", "--data-dir", "d", "--promo-server", "http://127.0.0.1:9/", "--log", "log.txt",
+         "--room", "flower", "--name", "ANNA", "--colour", "#E91E63", "--autoplay"});
+    ASSERT_EQ(r.error, "");
+    const CommandLine& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.game.seed, 42u);
+    EXPECT_EQ(o.windowW, 1080);
+    EXPECT_EQ(o.windowH, 2340);
+    EXPECT_EQ(o.system, engine::SystemKind::Android);
+    EXPECT_EQ(o.deviceKind, 3);
+    EXPECT_EQ(o.inputFile, "in.txt");
+    EXPECT_EQ(o.dumpFile, "out.jsonl");
+    EXPECT_EQ(o.dumpEvery, 10);
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.logFile, "log.txt");
+    EXPECT_EQ(o.game.room, "flower");
+    EXPECT_EQ(o.game.name, "ANNA");
+    EXPECT_EQ(o.game.colour, engine::Colour::hex(0xE91E63));
+    EXPECT_TRUE(o.autoplay);
+}
+
+TEST(CommandLine, RejectsBadOptionsWithOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "12x"},
+        {"--window", "540"},
+        {"--window", "ax960"},
+        {"--system", "windows"},  // headless only
+        {"--headless", "--system", "beos"},
+        {"--colour", "E91E63"},
+        {"--colour", "#E91E6"},
+        {"--room", "start"},
+        {"--promo-server", "file:///etc/passwd"},
+        {"--dump-every", "-1"},
+        {"--bogus"},
+    };
+    for (const auto& args : bad) {
+        const ParseResult r = parseCommandLine(args);
+        EXPECT_NE(r.error, "") << args[0];
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+TEST(InputScript, ParsesEventsByFrame) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("# a comment\n"
+                             "\n"
+                             "3 down 400 640.5\n"
+                             "3 move 410 650   # trailing comment\n"
+                             "4 up\n"
+                             "9 key S\n"
+                             "10 answer no\n"
+                             "11 ads 605 status=1 id=ca-app\n"
+                             "12 dump\n"
+                             "12 quit\n",
+                             error))
+        << error;
+    ASSERT_EQ(script.eventsAt(3).size(), 2u);
+    EXPECT_EQ(script.eventsAt(3)[0].type, ScriptEvent::Type::Down);
+    EXPECT_EQ(script.eventsAt(3)[0].y, 640.5);
+    EXPECT_EQ(script.eventsAt(3)[1].type, ScriptEvent::Type::Move);
+    EXPECT_EQ(script.eventsAt(9)[0].key, 'S');
+    EXPECT_FALSE(script.eventsAt(10)[0].yes);
+    EXPECT_EQ(script.eventsAt(11)[0].code, 605);
+    EXPECT_EQ(script.eventsAt(11)[0].values.at("id"), "ca-app");
+    EXPECT_EQ(script.eventsAt(12).size(), 2u);
+    EXPECT_TRUE(script.eventsAt(5).empty());
+    EXPECT_EQ(script.lastFrame(), 12);
+}
+
+TEST(InputScript, NamesTheLineOfAMalformedEvent) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1 up\n0 up\n", "line 2: frames are counted from 1"},
+        {"x down 1 2\n", "line 1: frame must be a whole number"},
+        {"1 down 1\n", "line 1: down needs x and y"},
+        {"1 down 1 nan\n", "line 1: down needs x and y"},
+        {"1 key Q\n", "line 1: key must be S or R"},
+        {"1 answer maybe\n", "line 1: answer must be yes or no"},
+        {"1 ads 605 broken\n", "line 1: ads values are key=value"},
+        {"# ok\n1 up now\n", "line 2: unexpected words"},
+        {"1 jump\n", "line 1: unknown event jump"},
+        {"2\n", "line 1: missing event"},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(script.lastFrame(), 0) << "a bad script keeps no events";
+    }
+}
+
+}  // namespace
