@@ -33,20 +33,25 @@ std::string findAssets() {
 void addScriptEvents(const std::vector<ScriptEvent>& events, engine::SdlPlatform& platform,
                      engine::World& world, engine::FrameEvents& out, bool& dumpNow,
                      bool& quitNow) {
+    // The pointer is lifted where it last was.
+    double lastX = world.input().x, lastY = world.input().y;
     for (const ScriptEvent& e : events) {
         switch (e.type) {
             case ScriptEvent::Type::Down:
             case ScriptEvent::Type::Move: {
                 const engine::Point p = platform.roomToWindow(e.x, e.y, world.view());
+                lastX = e.x, lastY = e.y;
                 out.pointer.push_back({e.type == ScriptEvent::Type::Down
                                            ? engine::PointerEvent::Kind::Down
                                            : engine::PointerEvent::Kind::Move,
                                        p.x, p.y});
                 break;
             }
-            case ScriptEvent::Type::Up:
-                out.pointer.push_back({engine::PointerEvent::Kind::Up, 0, 0});
+            case ScriptEvent::Type::Up: {
+                const engine::Point p = platform.roomToWindow(lastX, lastY, world.view());
+                out.pointer.push_back({engine::PointerEvent::Kind::Up, p.x, p.y});
                 break;
+            }
             case ScriptEvent::Type::Key:
                 out.keys.push_back(e.key == 'S' ? engine::Key::S : engine::Key::R);
                 break;

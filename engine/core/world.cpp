@@ -162,8 +162,11 @@ void World::draw(Canvas& canvas) {
     const Camera v = view();
     const BackgroundLayer& bg = r.background;
     if (bg.sprite && bg.sprite->frameCount() > 0 && bg.sprite->width() > 0) {
+        // A stretched background covers the room, and reaches down to the bottom of a
+        // view taller than the room so a tall screen shows no bare strip.
+        const double coverH = std::max(double(r.height), v.y + v.h - bg.y);
         const double xs = bg.stretch ? double(r.width) / bg.sprite->width() : 1.0;
-        const double ys = bg.stretch ? double(r.height) / bg.sprite->height() : 1.0;
+        const double ys = bg.stretch ? coverH / bg.sprite->height() : 1.0;
         const double tile = bg.sprite->width() * xs;
         double left = 0, right = tile;
         if (bg.htiled) {
