@@ -1,0 +1,60 @@
+#include "options/o_keyboard.h"
+
+#include <vector>
+
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+#include "engine/gfx/canvas.h"
+#include "engine/gfx/sprite.h"
+#include "options/o_back.h"
+#include "options/o_letter.h"
+#include "options/o_ok.h"
+#include "options/o_space.h"
+#include "shell/depths.h"
+
+namespace {
+constexpr const char* kBlock = "s_white_block";
+}  // namespace
+
+o_keyboard::o_keyboard() { depth = depths::kKeyboard; }
+
+void o_keyboard::onCreate() {
+    engine::World& w = world();
+    std::vector<o_letter*> letters;
+    for (const KeySlot& slot : kKeyLayout) {
+        o_k_button* key = nullptr;
+        switch (slot.kind) {
+            case KeyKind::Letter: {
+                o_letter* letter = w.create<o_letter>(slot.x, slot.y);
+                letter->myLetter = slot.letter - 'A';
+                letters.push_back(letter);
+                break;
+            }
+            case KeyKind::Back:
+                key = w.create<o_back>(slot.x, slot.y);
+                break;
+            case KeyKind::Space:
+                key = w.create<o_space>(slot.x, slot.y);
+                break;
+            case KeyKind::Ok:
+                key = w.create<o_ok>(slot.x, slot.y);
+                break;
+        }
+        if (key) key->parent = this;
+    }
+    // Letters take their parent and their face only once every key exists.
+    for (o_letter* letter : letters) {
+        letter->parent = this;
+        letter->onUser(0);
+    }
+    kparent.reset();
+    if (!w.sprites().find(kBlock)) w.log().line("o_keyboard: no sprite " + std::string(kBlock));
+}
+
+void o_keyboard::onDraw(engine::Canvas& canvas) {
+    const engine::Sprite* block = world().sprites().find(kBlock);
+    if (!block || block->frameCount() == 0) return;
+    canvas.drawSprite(*block, 0, -300, -300, 14, 18.8, image_angle, engine::Colour::black(), 0.3);
+}
+
+void o_keyboard::describe(engine::FieldSink& out) const { out.ref("kparent", kparent.id()); }

@@ -1,0 +1,5 @@
+#include "options/o_space.h"
+
+void o_space::onReleased() {
+    if (std::string* text = typedText()) *text += ' ';
+}
