@@ -20,9 +20,11 @@ public:
     // A reference to an instance: its id, or null when it holds none.
     virtual void ref(const std::string& name, std::optional<std::uint64_t> id) = 0;
     virtual void numbers(const std::string& name, const std::vector<double>& values) = 0;
-    virtual void refs(const std::string& name, const std::vector<std::optional<std::uint64_t>>& ids) = 0;
+    virtual void refs(const std::string& name,
+                      const std::vector<std::optional<std::uint64_t>>& ids) = 0;
     virtual void texts(const std::string& name, const std::vector<std::string>& values) = 0;
-    virtual void colourTable(const std::string& name, const std::vector<std::vector<Colour>>& rows) = 0;
+    virtual void colourTable(const std::string& name,
+                             const std::vector<std::vector<Colour>>& rows) = 0;
 };
 
 }  // namespace engine

@@ -26,8 +26,8 @@ class World;
 struct Rect;
 
 // Declares the kind's name, as dumps and logs show it.
-#define ENGINE_KIND(NAME)                                      \
-    static constexpr std::string_view kKind = #NAME;           \
+#define ENGINE_KIND(NAME)                            \
+    static constexpr std::string_view kKind = #NAME; \
     std::string_view kind() const override { return kKind; }
 
 class Instance {

@@ -39,6 +39,7 @@ std::vector<std::string> Log::take() {
 namespace engine {
 std::string numberText(double value) {
     char buffer[64];
+    if (value == 0) value = 0;  // negative zero prints as "0", not "-0"
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
         std::snprintf(buffer, sizeof buffer, "%.0f", value);
     else

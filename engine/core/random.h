@@ -28,8 +28,8 @@ public:
     static std::uint64_t freshSeed();
 
 private:
-    std::uint64_t next();   // xoshiro256** step
-    double unit();          // [0, 1) with 53 bits
+    std::uint64_t next();  // xoshiro256** step
+    double unit();         // [0, 1) with 53 bits
     std::uint64_t state_[4]{};
 };
 

@@ -39,12 +39,17 @@ double ease(Ease curve, double t) {
 namespace {
 double& property(Instance& instance, Prop prop) {
     switch (prop) {
-        case Prop::X: return instance.x;
-        case Prop::Y: return instance.y;
+        case Prop::X:
+            return instance.x;
+        case Prop::Y:
+            return instance.y;
         case Prop::XScale:
-        case Prop::Scale: return instance.image_xscale;
-        case Prop::YScale: return instance.image_yscale;
-        case Prop::Angle: return instance.image_angle;
+        case Prop::Scale:
+            return instance.image_xscale;
+        case Prop::YScale:
+            return instance.image_yscale;
+        case Prop::Angle:
+            return instance.image_angle;
     }
     return instance.x;
 }
@@ -102,7 +107,8 @@ void Tweens::advance(World& world) {
         const bool end = request.elapsed >= request.frames;
         const double k = end ? 1.0 : ease(request.curve, double(request.elapsed) / request.frames);
         for (const Track& track : request.tracks)
-            property(*target, track.prop) = end ? track.to : track.from + (track.to - track.from) * k;
+            property(*target, track.prop) =
+                end ? track.to : track.from + (track.to - track.from) * k;
         if (end) {
             finished.push_back(request.id);
             done.push_back({request.target, request.onEnd});

@@ -28,6 +28,8 @@ void World::destroy(Instance& instance) {
     instance.alive_ = false;
     byId_.erase(instance.id_);
     instance.onDestroy();
+    // Its animation requests end with it, so their handles stop existing at once.
+    tweens_.dropDead(*this);
 }
 
 void World::addRoom(Room room) {
@@ -51,6 +53,7 @@ bool World::gotoRoom(const std::string& name) {
             gotoRoom(i);
             return true;
         }
+    log_.line("no room named " + name + "; staying");
     return false;
 }
 
@@ -62,6 +65,10 @@ Camera World::view() const {
 }
 
 void World::enterRoom(int index) {
+    if (index < 0 || index >= roomCount()) {
+        log_.line("no room number " + std::to_string(index) + " to enter");
+        return;
+    }
     // Everything but the persistent instances goes with the old room, without Destroy.
     for (auto& owned : instances_)
         if (owned->alive_ && !owned->persistent) {
