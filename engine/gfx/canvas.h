@@ -30,7 +30,8 @@ public:
     // The size `text` takes with the current font.
     virtual TextSize measureText(const std::string& text) = 0;
     // Fills the rectangle from (x1, y1) to (x2, y2).
-    virtual void fillRect(double x1, double y1, double x2, double y2, Colour colour, double alpha) = 0;
+    virtual void fillRect(double x1, double y1, double x2, double y2, Colour colour,
+                          double alpha) = 0;
 
     void setFont(const std::string& name) { font_ = name; }
     void setColour(Colour colour) { colour_ = colour; }

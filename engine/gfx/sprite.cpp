@@ -50,7 +50,8 @@ void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
             bounds_ = r;
             anySolid_ = true;
         } else {
-            bounds_.left = std::min(bounds_.left, r.left), bounds_.top = std::min(bounds_.top, r.top);
+            bounds_.left = std::min(bounds_.left, r.left),
+            bounds_.top = std::min(bounds_.top, r.top);
             bounds_.right = std::max(bounds_.right, r.right);
             bounds_.bottom = std::max(bounds_.bottom, r.bottom);
         }

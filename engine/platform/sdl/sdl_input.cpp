@@ -1,0 +1,72 @@
+#include "engine/platform/sdl/sdl_input.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+namespace {
+Uint32 buttonBit(Uint8 button) { return button >= 1 && button <= 32 ? 1u << (button - 1) : 0; }
+}  // namespace
+
+void SdlInput::translate(const SDL_Event& event, Size window, FrameEvents& out) {
+    using Kind = PointerEvent::Kind;
+    switch (event.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            out.quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            if (event.key.keysym.scancode == SDL_SCANCODE_S) out.keys.push_back(Key::S);
+            if (event.key.keysym.scancode == SDL_SCANCODE_R) out.keys.push_back(Key::R);
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            if (event.button.which == SDL_TOUCH_MOUSEID || finger_) break;
+            const bool wasHeld = buttons_ != 0;
+            buttons_ |= buttonBit(event.button.button);
+            if (!wasHeld && buttons_)
+                out.pointer.push_back({Kind::Down, double(event.button.x), double(event.button.y)});
+            break;
+        }
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || finger_ || !buttons_) break;
+            buttons_ &= ~buttonBit(event.button.button);
+            out.pointer.push_back(
+                {buttons_ ? Kind::Move : Kind::Up, double(event.button.x), double(event.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
+            out.pointer.push_back({Kind::Move, double(event.motion.x), double(event.motion.y)});
+            break;
+        case SDL_FINGERDOWN:
+            if (finger_ || buttons_) break;
+            finger_ = true;
+            fingerId_ = event.tfinger.fingerId;
+            out.pointer.push_back(
+                {Kind::Down, event.tfinger.x * window.w, event.tfinger.y * window.h});
+            break;
+        case SDL_FINGERMOTION:
+            if (!finger_ || event.tfinger.fingerId != fingerId_) break;
+            out.pointer.push_back(
+                {Kind::Move, event.tfinger.x * window.w, event.tfinger.y * window.h});
+            break;
+        case SDL_FINGERUP:
+            if (!finger_ || event.tfinger.fingerId != fingerId_) break;
+            finger_ = false;
+            out.pointer.push_back(
+                {Kind::Up, event.tfinger.x * window.w, event.tfinger.y * window.h});
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::poll(Size window, FrameEvents& out) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) translate(event, window, out);
+}
+
+}  // namespace engine

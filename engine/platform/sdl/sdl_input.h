@@ -1,0 +1,33 @@
+// SdlInput: SDL events as the game sees them. Pointer 0 is the mouse with any button,
+// or the first finger on a touch screen; whichever goes down first owns the pointer
+// until it is lifted, and other fingers (and the mouse events SDL makes up from
+// touches) are ignored. Mouse motion with no button held still moves the pointer.
+// Keys: S and R by their physical position, without auto-repeat. Also the quit request
+// and window size changes.
+#pragma once
+
+#include <SDL_events.h>
+
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl/frame_events.h"
+
+namespace engine {
+
+class SdlInput {
+public:
+    // Adds what `event` means to `out`. `window` (its size in window pixels) turns the
+    // 0..1 touch coordinates into pixels.
+    void translate(const SDL_Event& event, Size window, FrameEvents& out);
+    // Takes every pending SDL event and translates it into `out`.
+    void poll(Size window, FrameEvents& out);
+
+    // Whether the pointer is held now, by the mouse or a finger.
+    bool held() const { return buttons_ != 0 || finger_; }
+
+private:
+    Uint32 buttons_ = 0;  // mouse buttons held, one bit each
+    bool finger_ = false;
+    SDL_FingerID fingerId_ = 0;
+};
+
+}  // namespace engine

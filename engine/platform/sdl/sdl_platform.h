@@ -1,0 +1,143 @@
+// SdlPlatform: the real device on SDL2. A window with a renderer, the render surface
+// and its presentation (SdlScreen), the canvas (SdlCanvas) with the fonts, the sprites
+// with their textures, SDL_mixer sound, the pointer and keys, addresses and the file
+// area.
+//
+// Two ways to run:
+// - Windowed: a resizable window of windowW x windowH, an accelerated renderer with
+//   vsync (software when that cannot be had), SDL_mixer sound (a sound recorder when
+//   no audio device opens). system() is the real operating system. On a desktop the
+//   game's display IS its window, so displaySize() is the window's current size; on a
+//   phone it is the display mode's size. deviceKind() is 0 (desktops have no kinds).
+// - Headless: SDL's dummy video driver, a software renderer without vsync (it still
+//   draws into the render surface, so captures work), no audio device: a
+//   RecordingAudio that knows each sound's length from its WAV file. windowSize() and
+//   displaySize() are windowW x windowH; system() and deviceKind() are the options'.
+//
+// The run loop, in the order the world expects:
+//
+//   engine::SdlPlatform platform(options);
+//   if (!platform.init(log)) return 1;
+//   engine::World world(log, random, platform.sprites(), platform);
+//   engine::FrameInput input;
+//   for (;;) {
+//       engine::FrameEvents events;
+//       platform.pollEvents(events);          // a script adds its events here too,
+//                                             // placed with platform.roomToWindow()
+//       if (events.quit) break;
+//       input = engine::foldFrameInput(events, input, platform.windowSize(),
+//                                      platform.screen().surfaceSize(), world.view());
+//       world.runFrame(input);
+//       platform.audio().tick();              // the recorder counts frames
+//       platform.beginFrame(world.view(), backgroundColour);
+//       world.draw(platform.canvas());
+//       platform.endFrame();                  // waits for vsync when windowed
+//   }
+//
+// One SdlPlatform at a time per process (it starts and ends SDL). Sprites made by
+// captureSurface() hold textures of this renderer: let them go before the platform.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/colour.h"
+#include "engine/core/log.h"
+#include "engine/core/room.h"
+#include "engine/gfx/screen_mapping.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl/frame_events.h"
+#include "engine/platform/sdl/sdl_input.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace engine {
+
+class FontBank;
+class RecordingAudio;
+class SdlCanvas;
+class SdlScreen;
+class SpriteBank;
+
+struct SdlOptions {
+    bool headless = false;
+    int windowW = 540, windowH = 960;
+    SystemKind system = SystemKind::Other;  // what a headless run presents itself as
+    int deviceKind = 0;                     // the device kind code a headless run reports
+    std::string dataDir;   // the file area; empty: SDL's per-user preference folder
+    std::string assetDir;  // holds sprites/, fonts/ and sounds/
+    std::string title = "petals";
+};
+
+class SdlPlatform : public Platform {
+public:
+    explicit SdlPlatform(SdlOptions options);
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Starts SDL, opens the window, renderer, surface, fonts, sprites and sound; false
+    // with the reason in `log` when the run cannot go on (no video, no renderer, no
+    // render surface). Missing sound only falls back to the recorder. Call once.
+    bool init(Log& log);
+
+    SystemKind system() const override;
+    int deviceKind() const override;
+    Size windowSize() const override;
+    Size displaySize() const override;
+    Audio& audio() override { return *audio_; }
+    Screen& screen() override;
+    // Journals the address; a windowed run hands it to the system's opener.
+    void openUrl(const std::string& address) override;
+    std::string fileArea() const override { return fileArea_; }
+
+    // Adds the device's events since the last call to `out`.
+    void pollEvents(FrameEvents& out);
+    // Starts a frame: binds and clears the render surface; the canvas draws through
+    // `view`.
+    void beginFrame(Camera view, Colour clear);
+    // Ends the frame: the surface, letterboxed into the window, is presented.
+    void endFrame();
+
+    // Window pixels to room units through the current surface and `view`, and back.
+    Point windowToRoom(double px, double py, Camera view) const;
+    Point roomToWindow(double x, double y, Camera view) const;
+
+    SdlCanvas& canvas() { return *canvas_; }
+    SdlScreen& sdlScreen() { return *screen_; }
+    SpriteBank& sprites() { return *sprites_; }
+    FontBank& fonts() { return *fonts_; }
+    // Opens `file` at `pointSize` as font `name`; see FontBank.
+    bool loadFont(const std::string& name, const std::string& file, int pointSize);
+    // The sound recorder when sound is recorded (headless, or no device), else null.
+    RecordingAudio* recorder() { return recorder_; }
+    bool headless() const { return options_.headless; }
+    const SdlOptions& options() const { return options_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+
+private:
+    bool openRenderer();
+    void openSound();
+    void openFileArea();
+    void loadFonts();
+    void shutdown();
+
+    SdlOptions options_;
+    Log quiet_;  // used until init() is given the real log
+    Log* log_ = &quiet_;
+    bool sdlStarted_ = false, imageStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlScreen> screen_;
+    std::unique_ptr<FontBank> fonts_;
+    std::unique_ptr<SdlCanvas> canvas_;
+    std::unique_ptr<SpriteBank> sprites_;
+    std::unique_ptr<Audio> audio_;
+    RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
+    SdlInput input_;
+    std::string fileArea_ = "./";
+};
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+// The SDL platform as a whole: what a headless run reports, the file area, addresses,
+// the loaded sprites and fonts, pushed events, and a windowed run on the dummy driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/gfx/font_bank.h"
+#include "engine/gfx/sdl_canvas.h"
+#include "engine/gfx/sprite.h"
+#include "sdl_test_support.h"
+
+namespace {
+
+using engine::SystemKind;
+
+struct Reported {
+    const char* name;
+    SystemKind system;
+    int deviceKind;
+    int w, h;
+};
+
+const Reported kReported[] = {
+    {"windows_default", SystemKind::Windows, 0, 540, 960},
+    {"android_tablet", SystemKind::Android, 2, 768, 1024},
+    {"ios_phone", SystemKind::Ios, 3, 390, 844},
+    {"other_landscape", SystemKind::Other, 0, 1280, 720},
+};
+
+class HeadlessReports : public ::testing::TestWithParam<Reported> {};
+
+TEST_P(HeadlessReports, WhatTheOptionsSay) {
+    const Reported& c = GetParam();
+    engine::Log log;
+    log.toStderr(false);
+    engine::SdlOptions options;
+    options.headless = true;
+    options.system = c.system;
+    options.deviceKind = c.deviceKind;
+    options.windowW = c.w, options.windowH = c.h;
+    options.assetDir = PETALS_ASSET_DIR;
+    options.dataDir = sdl_test::tempDir("data").string();
+    engine::SdlPlatform platform(options);
+    ASSERT_TRUE(platform.init(log));
+    EXPECT_EQ(platform.system(), c.system);
+    EXPECT_EQ(platform.deviceKind(), c.deviceKind);
+    EXPECT_EQ(platform.windowSize().w, c.w);
+    EXPECT_EQ(platform.windowSize().h, c.h);
+    EXPECT_EQ(platform.displaySize().w, c.w);
+    EXPECT_EQ(platform.displaySize().h, c.h);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
+    std::filesystem::remove_all(options.dataDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadlessReports, ::testing::ValuesIn(kReported),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+using Platform = sdl_test::HeadlessFixture;
+
+TEST_F(Platform, SpritesAreLoadedWithTextures) {
+    const std::vector<std::string> names = platform->sprites().names();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        const engine::Sprite* sprite = platform->sprites().find(name);
+        for (int k = 0; k < sprite->frameCount(); ++k)
+            EXPECT_NE(sprite->frame(k).texture, nullptr) << name << " frame " << k;
+    }
+}
+
+TEST_F(Platform, TheFontsOfTheAssetsAreOpenAndTheFirstIsTheDefault) {
+    EXPECT_NE(platform->fonts().find("font1"), nullptr);
+    EXPECT_EQ(platform->fonts().find(""), platform->fonts().find("font1"));
+    EXPECT_EQ(platform->fonts().find("no_such_font"), nullptr);
+}
+
+TEST_F(Platform, AddressesAreJournaledAndNeverOpenedHeadless) {
+    platform->openUrl("market://details?id=x");
+    platform->openUrl("https://example.com/a b");
+    EXPECT_EQ(platform->journal().opened,
+              (std::vector<std::string>{"market://details?id=x", "https://example.com/a b"}));
+    EXPECT_TRUE(log.take().empty());
+}
+
+TEST_F(Platform, PushedEventsArriveInWindowPixels) {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 270, down.button.y = 480;
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    engine::FrameEvents events;
+    platform->pollEvents(events);
+    ASSERT_EQ(events.pointer.size(), 1u);
+    EXPECT_EQ(events.pointer[0].kind, engine::PointerEvent::Kind::Down);
+    const engine::Point room =
+        platform->windowToRoom(events.pointer[0].x, events.pointer[0].y, {0, 0, 800, 1280});
+    EXPECT_NEAR(room.x, 400, 1e-9);
+    EXPECT_NEAR(room.y, 640, 1e-9);
+    const engine::Point back = platform->roomToWindow(400, 640, {0, 0, 800, 1280});
+    EXPECT_NEAR(back.x, 270, 1e-9);
+    EXPECT_NEAR(back.y, 480, 1e-9);
+}
+
+TEST(FileArea, TheDataFolderIsMadeAndEndsInASlash) {
+    const auto root = sdl_test::tempDir("area");
+    for (const std::string& given : {(root / "a" / "b").string(), (root / "c").string() + "/"}) {
+        engine::Log log;
+        log.toStderr(false);
+        engine::SdlOptions options;
+        options.headless = true;
+        options.assetDir = PETALS_ASSET_DIR;
+        options.dataDir = given;
+        engine::SdlPlatform platform(options);
+        ASSERT_TRUE(platform.init(log));
+        const std::string area = platform.fileArea();
+        EXPECT_TRUE(std::filesystem::is_directory(area)) << area;
+        EXPECT_EQ(area.back(), '/');
+        EXPECT_EQ(area.find("//"), std::string::npos) << area;
+    }
+    std::filesystem::remove_all(root);
+}
+
+TEST(FileArea, WithoutADataFolderItIsThePreferenceFolder) {
+    const auto root = sdl_test::tempDir("xdg");
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    {
+        engine::Log log;
+        log.toStderr(false);
+        engine::SdlOptions options;
+        options.headless = true;
+        options.assetDir = PETALS_ASSET_DIR;
+        engine::SdlPlatform platform(options);
+        ASSERT_TRUE(platform.init(log));
+        EXPECT_EQ(platform.fileArea(), root.string() + "/petals/petals/");
+        EXPECT_TRUE(std::filesystem::is_directory(platform.fileArea()));
+    }
+    if (before)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(root);
+}
+
+TEST(PlatformInit, FailuresAreLoggedAndReturnFalse) {
+    engine::Log log;
+    log.toStderr(false);
+    engine::SdlOptions options;
+    options.headless = true;
+    options.windowW = 0;
+    engine::SdlPlatform platform(options);
+    EXPECT_FALSE(platform.init(log));
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("0x960"), std::string::npos);
+    // Still safe to ask and to draw into: nothing happens.
+    EXPECT_EQ(platform.screen().captureSurface(0, 0, 10, 10, "s", 0, 0), nullptr);
+    platform.audio().play("snd_click", 0, false);
+    platform.beginFrame({0, 0, 800, 1280}, engine::Colour::black());
+    platform.canvas().fillRect(0, 0, 10, 10, engine::Colour::white(), 1);
+    platform.endFrame();
+}
+
+TEST(PlatformInit, MissingAssetsAreLoggedButTheRunGoesOn) {
+    engine::Log log;
+    log.toStderr(false);
+    engine::SdlOptions options;
+    options.headless = true;
+    options.assetDir = "/nonexistent/assets";
+    options.dataDir = sdl_test::tempDir("data").string();
+    engine::SdlPlatform platform(options);
+    ASSERT_TRUE(platform.init(log));
+    EXPECT_TRUE(platform.sprites().names().empty());
+    const std::vector<std::string> lines = log.take();
+    auto mentions = [&](const char* what) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(what) != l.npos; });
+    };
+    EXPECT_TRUE(mentions("no sprites"));
+    EXPECT_TRUE(mentions("no fonts"));
+    std::filesystem::remove_all(options.dataDir);
+}
+
+// A windowed run where no display exists: SDL's dummy driver stands in for one, which
+// has no accelerated renderer, so the software fallback is taken.
+TEST(Windowed, FallsBackToSoftwareAndReportsTheRealSystem) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    engine::Log log;
+    log.toStderr(false);
+    engine::SdlOptions options;
+    options.system = SystemKind::Ios;  // a headless-only option: ignored here
+    options.deviceKind = 3;
+    options.assetDir = PETALS_ASSET_DIR;
+    options.dataDir = sdl_test::tempDir("data").string();
+    engine::SdlPlatform platform(options);
+    ASSERT_TRUE(platform.init(log));
+    EXPECT_EQ(platform.system(), SystemKind::Other);  // these tests run on Linux
+    EXPECT_EQ(platform.deviceKind(), 0);
+    EXPECT_EQ(platform.windowSize().w, 540);
+    EXPECT_EQ(platform.displaySize().h, platform.windowSize().h);
+    EXPECT_EQ(platform.recorder(), nullptr);  // the dummy audio device opens
+    platform.audio().play("snd_click", 0, false);
+    EXPECT_TRUE(platform.audio().isPlaying("snd_click"));
+    platform.beginFrame({0, 0, 800, 1280}, engine::Colour::black());
+    platform.endFrame();
+    std::filesystem::remove_all(options.dataDir);
+}
+
+}  // namespace
