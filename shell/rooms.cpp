@@ -1,5 +1,6 @@
 #include "shell/rooms.h"
 
+#include "flower/o_back_petal.h"
 #include "flower/room_flower.h"
 #include "options/room_name_color.h"
 #include "shell/globals.h"
@@ -23,7 +24,11 @@ void add_game_rooms(engine::World& world) {
     start.camera = engine::Camera{0, 0, kRoomWidth, kRoomHeight};
     start.viewport = {0, 0, kRoomWidth, kRoomHeight, true};
     world.addRoom(std::move(start));
-    world.addRoom(makeRoom("name_color", populate_name_color));
+    // The name screen shares the flower room's faint drifting petals.
+    world.addRoom(makeRoom("name_color", [](engine::World& w) {
+        place_back_petals(w);
+        populate_name_color(w);
+    }));
     world.addRoom(makeRoom("flower", populate_flower));
     world.onRestart([](engine::World& w) { globals(w) = Globals{}; });
 }
