@@ -22,7 +22,8 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 const char* usageText() {
     return "usage: petals [OPTIONS]\n"
-           "  --headless               no window and no audio device; frames run as fast as possible\n"
+           "  --headless               no window and no audio device; frames run as fast as "
+           "possible\n"
            "  --frames N               run N frames, then exit 0\n"
            "  --seed N                 seed the random generator (default: fresh each run)\n"
            "  --window WxH             window size in pixels (default 540x960)\n"
@@ -34,7 +35,8 @@ const char* usageText() {
            "  --data-dir DIR           the file area: save file, screenshots, share.png\n"
            "  --promo-server URL       promotion server base address\n"
            "  --log FILE               write the diagnostic log there (default: standard error)\n"
-           "  --room NAME              after screen fitting go to room NAME (name_color or flower)\n"
+           "  --room NAME              after screen fitting go to room NAME (name_color or "
+           "flower)\n"
            "  --name TEXT              start with love_name = TEXT\n"
            "  --colour #RRGGBB         start with petal_color = that colour\n"
            "  --autoplay               a built-in player plays game after game\n"
@@ -79,11 +81,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return fail("--window needs WxH, for example 540x960");
         } else if (arg == "--system") {
             if (!value(v)) return fail("--system needs a name");
-            if (v == "windows") o.system = engine::SystemKind::Windows;
-            else if (v == "android") o.system = engine::SystemKind::Android;
-            else if (v == "ios") o.system = engine::SystemKind::Ios;
-            else if (v == "other") o.system = engine::SystemKind::Other;
-            else return fail("--system must be windows, android, ios or other");
+            if (v == "windows")
+                o.system = engine::SystemKind::Windows;
+            else if (v == "android")
+                o.system = engine::SystemKind::Android;
+            else if (v == "ios")
+                o.system = engine::SystemKind::Ios;
+            else if (v == "other")
+                o.system = engine::SystemKind::Other;
+            else
+                return fail("--system must be windows, android, ios or other");
             systemGiven = true;
         } else if (arg == "--device-kind") {
             if (!value(v) || !parseNumber(v, o.deviceKind))
@@ -106,7 +113,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.logFile)) return fail("--log needs a file");
         } else if (arg == "--room") {
             if (!value(v)) return fail("--room needs a room name");
-            if (v != "name_color" && v != "flower") return fail("--room must be name_color or flower");
+            if (v != "name_color" && v != "flower")
+                return fail("--room must be name_color or flower");
             o.game.room = v;
         } else if (arg == "--name") {
             if (!value(v)) return fail("--name needs a text");

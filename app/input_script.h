@@ -9,11 +9,11 @@
 struct ScriptEvent {
     enum class Type { Down, Move, Up, Key, Answer, Ads, Dump, Quit };
     Type type = Type::Quit;
-    double x = 0, y = 0;                       // down, move: room coordinates
-    char key = 0;                              // key: 'S' or 'R'
-    bool yes = false;                          // answer
-    int code = 0;                              // ads: the event's "type"
-    std::map<std::string, std::string> values; // ads: further keys
+    double x = 0, y = 0;                        // down, move: room coordinates
+    char key = 0;                               // key: 'S' or 'R'
+    bool yes = false;                           // answer
+    int code = 0;                               // ads: the event's "type"
+    std::map<std::string, std::string> values;  // ads: further keys
 };
 
 class InputScript {

@@ -16,7 +16,9 @@ public:
     explicit JsonFields(Json& out) : out_(out) {}
     void number(const std::string& name, double value) override { out_[name] = value; }
     void text(const std::string& name, const std::string& value) override { out_[name] = value; }
-    void colour(const std::string& name, engine::Colour value) override { out_[name] = value.str(); }
+    void colour(const std::string& name, engine::Colour value) override {
+        out_[name] = value.str();
+    }
     void ref(const std::string& name, std::optional<std::uint64_t> id) override {
         out_[name] = refJson(id);
     }
@@ -66,7 +68,8 @@ Json instanceJson(const engine::Instance& it) {
     j["image_blend"] = it.image_blend.str();
     j["alarm"] = it.alarm;
     engine::Rect box;
-    j["bbox"] = it.bbox(box) ? Json::array({box.left, box.top, box.right, box.bottom}) : Json(nullptr);
+    j["bbox"] =
+        it.bbox(box) ? Json::array({box.left, box.top, box.right, box.bottom}) : Json(nullptr);
     Json fields = Json::object();
     JsonFields sink(fields);
     it.describe(sink);

@@ -12,8 +12,7 @@ namespace detail {
 inline std::string sdmText(const std::string& value) { return value; }
 inline std::string sdmText(const char* value) { return value; }
 template <class T>
-    requires std::is_arithmetic_v<T>
-std::string sdmText(T value) {
+requires std::is_arithmetic_v<T> std::string sdmText(T value) {
     return engine::numberText(static_cast<double>(value));
 }
 }  // namespace detail

@@ -7,11 +7,36 @@
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-    const ParseResult r = parseCommandLine(
-        {"--headless", "--frames", "120", "--seed", "42", "--window", "1080x2340", "--system",
-         "android", "--device-kind", "3", "--input", "in.txt", "--dump", "out.jsonl", "--dump-every",
-         "10", "--data-dir", "d", "--promo-server", "http://127.0.0.1:9/", "--log", "log.txt",
-         "--room", "flower", "--name", "ANNA", "--colour", "#E91E63", "--autoplay"});
+    const ParseResult r = parseCommandLine({"--headless",
+                                            "--frames",
+                                            "120",
+                                            "--seed",
+                                            "42",
+                                            "--window",
+                                            "1080x2340",
+                                            "--system",
+                                            "android",
+                                            "--device-kind",
+                                            "3",
+                                            "--input",
+                                            "in.txt",
+                                            "--dump",
+                                            "out.jsonl",
+                                            "--dump-every",
+                                            "10",
+                                            "--data-dir",
+                                            "d",
+                                            "--promo-server",
+                                            "http://127.0.0.1:9/",
+                                            "--log",
+                                            "log.txt",
+                                            "--room",
+                                            "flower",
+                                            "--name",
+                                            "ANNA",
+                                            "--colour",
+                                            "#E91E63",
+                                            "--autoplay"});
     ASSERT_EQ(r.error, "");
     const CommandLine& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -58,17 +83,18 @@ TEST(CommandLine, RejectsBadOptionsWithOneLine) {
 TEST(InputScript, ParsesEventsByFrame) {
     InputScript script;
     std::string error;
-    ASSERT_TRUE(script.parse("# a comment\n"
-                             "\n"
-                             "3 down 400 640.5\n"
-                             "3 move 410 650   # trailing comment\n"
-                             "4 up\n"
-                             "9 key S\n"
-                             "10 answer no\n"
-                             "11 ads 605 status=1 id=ca-app\n"
-                             "12 dump\n"
-                             "12 quit\n",
-                             error))
+    ASSERT_TRUE(
+        script.parse("# a comment\n"
+                     "\n"
+                     "3 down 400 640.5\n"
+                     "3 move 410 650   # trailing comment\n"
+                     "4 up\n"
+                     "9 key S\n"
+                     "10 answer no\n"
+                     "11 ads 605 status=1 id=ca-app\n"
+                     "12 dump\n"
+                     "12 quit\n",
+                     error))
         << error;
     ASSERT_EQ(script.eventsAt(3).size(), 2u);
     EXPECT_EQ(script.eventsAt(3)[0].type, ScriptEvent::Type::Down);

@@ -255,7 +255,8 @@ Buffer makeRain() {
         const double t = static_cast<double>(i) / kRate;
         const double w = lp2(lp1(rng.noise()));
         const double hp = w - hpTrack(w);
-        const double swell = 1.0 + 0.15 * std::sin(kTau * t / loop) + 0.08 * std::sin(kTau * 3.0 * t / loop + 1.0);
+        const double swell =
+            1.0 + 0.15 * std::sin(kTau * t / loop) + 0.08 * std::sin(kTau * 3.0 * t / loop + 1.0);
         raw[i] = hp * 0.55 * swell;
     }
     // drops: short pitched plips and soft ticks at random moments
@@ -271,7 +272,8 @@ Buffer makeRain() {
                 const double t = static_cast<double>(i) / kRate;
                 const double f = f0 * (1.0 - 0.45 * std::min(1.0, t / 0.02));
                 phase += kTau * f / kRate;
-                raw[d0 + i] += std::sin(phase) * std::exp(-t / 0.008) * std::min(1.0, t / 0.0008) * amp;
+                raw[d0 + i] +=
+                    std::sin(phase) * std::exp(-t / 0.008) * std::min(1.0, t / 0.0008) * amp;
             }
         } else {
             const double amp = rng.range(0.1, 0.35);
@@ -317,13 +319,13 @@ bool writeWav(const std::filesystem::path& path, const Buffer& b) {
     s += "RIFF";
     put32(s, 36 + dataBytes);
     s += "WAVEfmt ";
-    put32(s, 16);          // fmt chunk size
-    put16(s, 1);           // PCM
-    put16(s, 1);           // mono
-    put32(s, kRate);       // sample rate
-    put32(s, kRate * 2);   // byte rate
-    put16(s, 2);           // block align
-    put16(s, 16);          // bits per sample
+    put32(s, 16);         // fmt chunk size
+    put16(s, 1);          // PCM
+    put16(s, 1);          // mono
+    put32(s, kRate);      // sample rate
+    put32(s, kRate * 2);  // byte rate
+    put16(s, 2);          // block align
+    put16(s, 16);         // bits per sample
     s += "data";
     put32(s, dataBytes);
     for (double v : b) {
@@ -349,8 +351,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
-        std::fprintf(stderr, "soundgen: cannot use output directory '%s'%s%s\n", dir.string().c_str(),
-                     ec ? ": " : "", ec ? ec.message().c_str() : "");
+        std::fprintf(stderr, "soundgen: cannot use output directory '%s'%s%s\n",
+                     dir.string().c_str(), ec ? ": " : "", ec ? ec.message().c_str() : "");
         return 1;
     }
     const struct {
