@@ -93,7 +93,8 @@ TEST_P(Fitting, ViewBoundsAndLaterRooms) {
     const auto lines = t.logLines();
     ASSERT_GE(lines.size(), 15u);
     EXPECT_EQ(lines[0], c.system == engine::SystemKind::Windows ? "windows  " : "other  ");
-    EXPECT_EQ(lines[1], "dw   " + engine::numberText(c.displayW) + "  ");
+    const int measuredW = c.system == engine::SystemKind::Windows ? c.windowW : c.displayW;
+    EXPECT_EQ(lines[1], "dw   " + engine::numberText(measuredW) + "  ");
     EXPECT_EQ(lines[3], std::string(c.shape) + "  ");
     EXPECT_EQ(lines[5], std::to_string(c.branch) + "  ");
     EXPECT_EQ(lines[6], "app scale  " + engine::numberText(c.appScale) + "  ");
@@ -101,21 +102,21 @@ TEST_P(Fitting, ViewBoundsAndLaterRooms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, Fitting,
-    ::testing::Values(
-        FitCase{"portrait_tall", engine::SystemKind::Android, 1080, 2340, 1080, 2340, 800, 1733, 0,
-                -227, "portrait", 1111, 1.35},
-        FitCase{"portrait_exact", engine::SystemKind::Other, 400, 640, 400, 640, 800, 1280, 0, 0,
-                "portrait", 1111, 0.5},
-        FitCase{"portrait_wide", engine::SystemKind::Ios, 1536, 2048, 1536, 2048, 960, 1280, -80, 0,
-                "portrait", 2222, 1.6},
-        FitCase{"landscape", engine::SystemKind::Other, 1920, 1080, 1920, 1080, 1280 * (1920.0 / 1080),
-                1280, -738, 0, "landscape", 1111, 1080.0 / 1280},
-        FitCase{"square", engine::SystemKind::Other, 1000, 1000, 1000, 1000, 1280, 1280, -240, 0,
-                "landscape", 1111, 1000.0 / 1280},
-        // On Windows the window is measured, whatever the display says.
-        FitCase{"windows_uses_window", engine::SystemKind::Windows, 540, 960, 1920, 1080, 800, 1422,
-                0, -71, "portrait", 1111, 540.0 / 800}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(FitCase{"portrait_tall", engine::SystemKind::Android, 1080, 2340, 1080, 2340,
+                              800, 1733, 0, -227, "portrait", 1111, 1.35},
+                      FitCase{"portrait_exact", engine::SystemKind::Other, 400, 640, 400, 640, 800,
+                              1280, 0, 0, "portrait", 1111, 0.5},
+                      FitCase{"portrait_wide", engine::SystemKind::Ios, 1536, 2048, 1536, 2048, 960,
+                              1280, -80, 0, "portrait", 2222, 1.6},
+                      FitCase{"landscape", engine::SystemKind::Other, 1920, 1080, 1920, 1080,
+                              1280 * (1920.0 / 1080), 1280, -738, 0, "landscape", 1111,
+                              1080.0 / 1280},
+                      FitCase{"square", engine::SystemKind::Other, 1000, 1000, 1000, 1000, 1280,
+                              1280, -240, 0, "landscape", 1111, 1000.0 / 1280},
+                      // On Windows the window is measured, whatever the display says.
+                      FitCase{"windows_uses_window", engine::SystemKind::Windows, 540, 960, 1920,
+                              1080, 800, 1422, 0, -71, "portrait", 1111, 540.0 / 800}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FittingZeroWindow, WaitsInStepsOfFiveFramesUntilTheWindowHasASize) {
     TestWorld t;
