@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/autoplay.h"
 #include "app/input_script.h"
 #include "app/state_dump.h"
 #include "engine/core/world.h"
@@ -31,8 +32,7 @@ std::string findAssets() {
 // Adds a script's events of one frame to the device's events, placing room
 // coordinates in the window so both take the same input path.
 void addScriptEvents(const std::vector<ScriptEvent>& events, engine::SdlPlatform& platform,
-                     engine::World& world, engine::FrameEvents& out, bool& dumpNow,
-                     bool& quitNow) {
+                     engine::World& world, engine::FrameEvents& out, bool& dumpNow, bool& quitNow) {
     // The pointer is lifted where it last was.
     double lastX = world.input().x, lastY = world.input().y;
     for (const ScriptEvent& e : events) {
@@ -66,8 +66,12 @@ void addScriptEvents(const std::vector<ScriptEvent>& events, engine::SdlPlatform
                 world.deliver(&engine::Instance::onAdsEvent, result);
                 break;
             }
-            case ScriptEvent::Type::Dump: dumpNow = true; break;
-            case ScriptEvent::Type::Quit: quitNow = true; break;
+            case ScriptEvent::Type::Dump:
+                dumpNow = true;
+                break;
+            case ScriptEvent::Type::Quit:
+                quitNow = true;
+                break;
         }
     }
 }
@@ -121,6 +125,7 @@ int runGame(const CommandLine& o) {
     Uint64 nextFrame = SDL_GetPerformanceCounter();
     engine::FrameInput input;
     engine::FrameEvents events;
+    Autoplay autoplay;
     bool running = true;
     bool presented = false;
     while (running) {
@@ -137,6 +142,8 @@ int runGame(const CommandLine& o) {
             const long long frame = world.frame() + 1;
             bool dumpNow = false, quitNow = false;
             addScriptEvents(script.eventsAt(frame), platform, world, events, dumpNow, quitNow);
+            if (o.autoplay)
+                addScriptEvents(autoplay.next(world), platform, world, events, dumpNow, quitNow);
             input = engine::foldFrameInput(events, input, platform.windowSize(),
                                            platform.screen().surfaceSize(), world.view());
             events.clear();

@@ -1,0 +1,29 @@
+// Autoplay: a built-in player for demos and soak tests. Game after game it types a
+// name on the on-screen keyboard, picks a swatch, plucks every petal in ring order and,
+// a few seconds into the closing effect, goes back to the name screen as the back
+// button does (all sounds stop first). It acts only through pointer events in room
+// coordinates, which take the same input path as a real pointer.
+#pragma once
+
+#include <vector>
+
+#include "app/input_script.h"
+#include "engine/core/world.h"
+
+class Autoplay {
+public:
+    // The pointer events for the coming frame, given the world as it stands.
+    std::vector<ScriptEvent> next(engine::World& world);
+
+    // Games finished so far.
+    int games() const { return games_; }
+
+private:
+    void tap(double x, double y);
+    void pluck(engine::World& world);
+    std::vector<ScriptEvent> planned_;  // one entry per coming frame; Quit means "nothing"
+    int wait_ = 0;                      // frames to idle before looking again
+    int typed_ = 0;                     // letters of the current name typed so far
+    int overFrames_ = 0;                // frames since the game ended
+    int games_ = 0;
+};
