@@ -52,8 +52,7 @@ wait_window() {
 wait_dump() {
   local filter=$1 seconds=${2:-20}
   for _ in $(seq $((seconds * 10))); do
-    if [ -s "$WORK/dump.jsonl" ] &&
-       tail -n 1 "$WORK/dump.jsonl" 2>/dev/null | jq -e "$filter" >/dev/null 2>&1; then
+    if [ -s "$WORK/dump.jsonl" ] && last_dump 2>/dev/null | jq -e "$filter" >/dev/null 2>&1; then
       return 0
     fi
     sleep 0.1
@@ -61,5 +60,11 @@ wait_dump() {
   fail "timed out waiting for: $filter"
 }
 
-# The last complete dump line.
-last_dump() { tail -n 1 "$WORK/dump.jsonl"; }
+# The last complete dump line (the game may be writing the next one right now).
+last_dump() {
+  if [ "$(tail -c 1 "$WORK/dump.jsonl" | od -An -c | tr -d ' ')" = '\n' ]; then
+    tail -n 1 "$WORK/dump.jsonl"
+  else
+    tail -n 2 "$WORK/dump.jsonl" | head -n 1
+  fi
+}
