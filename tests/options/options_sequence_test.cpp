@@ -193,3 +193,21 @@ TEST_F(OptionsSequence, APickWhileTheSwatchesStillDropCountsAtOnce) {
 }
 
 }  // namespace
+
+// A name finished while the field is still dropping in (a fast script can do it) must
+// not leave the field stuck short of -500, where the selector waits for it.
+TEST(OptionsSequenceEarly, ANameFinishedDuringTheDropInStillBringsTheSelector) {
+    testing_support::TestWorld tw;
+    engine::Room screen;
+    screen.name = "name_color";
+    screen.populate = populate_name_color;
+    tw.world.addRoom(screen);
+    MD_Pallete_Create(tw.world);
+    tw.world.start();
+    tw.frames(2);
+    o_text_field* field = tw.world.first<o_options_controler>()->txt.get();
+    ASSERT_NE(field, nullptr);
+    field->myTXT = "A";
+    tw.frames(120);
+    EXPECT_TRUE(tw.world.exists<o_color_selector>());
+}
