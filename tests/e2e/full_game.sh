@@ -5,9 +5,9 @@
 # the other an even one (rain).
 source "$(dirname "$0")/lib.sh"
 
-# Petal lengths from the root (the sprite's origin) to the tip, per petal image.
-LENGTHS='{"s_petals_t0_r0":139,"s_petals_t0_r1":108,"s_petals_t1_r0":172,
-          "s_petals_t2_r0":174,"s_petals_t2_r1":138,"s_petals_t2_r2":103}'
+# Petal lengths from the root (the sprite's origin) to the tip, and the script maker.
+TOOLS="$(cd "$(dirname "$0")/../../tools" && pwd)"
+LENGTHS=$(cat "$TOOLS/petal_lengths.json")
 
 play() {  # seed expected_parity
   local seed=$1 parity=$2
@@ -18,20 +18,8 @@ play() {  # seed expected_parity
   count=$(jq '[.instances[] | select(.kind == "o_flower")][0].fields.numPetals' "$layout")
   [ $((count % 2)) -eq "$parity" ] || fail "seed $seed: expected a flower of parity $parity, got $count"
 
-  # For every petal, ring 0 first: press on its blade while the flower is at rest, drag
-  # outwards past the fading stretch, let go, and wait for the fade and the spring.
-  # A second sweep catches any petal a neighbour's press took the place of.
-  jq -r --argjson len "$LENGTHS" '
-    [.instances[] | select(.kind == "o_petal")] | sort_by(-.depth) as $petals
-    | [range(0; 2)] | map($petals) | add
-    | to_entries[]
-    | (.key * 30 + 201) as $f | .value as $p
-    | ($p.image_angle * 3.141592653589793 / 180) as $a
-    | ($len[$p.sprite] * 0.6) as $d
-    | ($p.x + ($a | cos) * $d) as $x | ($p.y - ($a | sin) * $d) as $y
-    | "\($f) down \($x) \($y)",
-      (range(1; 9) as $k | "\($f + $k) move \($x + ($a | cos) * 30 * $k) \($y - ($a | sin) * 30 * $k)"),
-      "\($f + 9) up"' "$layout" > "$script"
+  jq -r --argjson len "$LENGTHS" --argjson start 201 -f "$TOOLS/pluck_script.jq" \
+    "$layout" > "$script"
   local last=$(( $(tail -n 1 "$script" | cut -d' ' -f1) + 120 ))
   "$PETALS" --headless --seed "$seed" --room flower --name ANNA --colour '#E91E63' \
     --input "$script" --frames "$last" --dump "$WORK/dump.jsonl" --log "$WORK/log.txt"
