@@ -4,10 +4,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -75,6 +77,44 @@ bool Sprite::solidAt(int frameIndex, double px, double py) const {
     return f.mask[iy * static_cast<std::size_t>(width_) + ix] != 0;
 }
 
+namespace {
+
+// One sprite of the manifest and the images of its frames, in frame order.
+struct Entry {
+    std::string name;
+    double ox = 0, oy = 0;
+    std::vector<std::filesystem::path> files;
+    std::vector<SDL_Surface*> images;  // null where a file could not be read
+    std::vector<std::string> errors;
+};
+
+// Rasterizing the SVG files is most of start-up; it needs no renderer, so it runs on
+// all cores. Textures and masks are made afterwards on the calling thread.
+void rasterizeAll(std::vector<Entry>& entries) {
+    std::vector<std::pair<Entry*, std::size_t>> jobs;
+    for (Entry& e : entries) {
+        e.images.assign(e.files.size(), nullptr);
+        e.errors.assign(e.files.size(), {});
+        for (std::size_t k = 0; k < e.files.size(); ++k) jobs.emplace_back(&e, k);
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+            auto& [entry, k] = jobs[j];
+            entry->images[k] = IMG_Load(entry->files[k].string().c_str());
+            if (!entry->images[k]) entry->errors[k] = IMG_GetError();
+        }
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < std::min<std::size_t>({cores, jobs.size(), 8}); ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+}
+
+}  // namespace
+
 int SpriteBank::loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log) {
     namespace fs = std::filesystem;
     const fs::path base = fs::path(assetDir) / "sprites";
@@ -83,38 +123,50 @@ int SpriteBank::loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log
         log.line("sprites: no manifest in " + base.string());
         return 0;
     }
-    int loaded = 0;
+    std::vector<Entry> entries;
     std::string line;
     int lineNumber = 0;
     while (std::getline(manifest, line)) {
         ++lineNumber;
         if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream fields(line);
-        std::string name;
-        double ox = 0, oy = 0;
-        if (!(fields >> name)) continue;
-        if (!(fields >> ox >> oy)) {
+        Entry entry;
+        if (!(fields >> entry.name)) continue;
+        if (!(fields >> entry.ox >> entry.oy)) {
             log.line("sprites: manifest line " + std::to_string(lineNumber) + " has no origin");
             continue;
         }
-        std::unique_ptr<Sprite> sprite;
         for (int k = 0;; ++k) {
-            const fs::path file = base / name / (std::to_string(k) + ".svg");
+            fs::path file = base / entry.name / (std::to_string(k) + ".svg");
             if (!fs::exists(file)) break;
-            SDL_Surface* surface = IMG_Load(file.string().c_str());
-            if (!surface) {
-                log.line("sprites: cannot read " + file.string() + ": " + IMG_GetError());
-                break;
+            entry.files.push_back(std::move(file));
+        }
+        entries.push_back(std::move(entry));
+    }
+    rasterizeAll(entries);
+
+    int loaded = 0;
+    for (Entry& e : entries) {
+        std::unique_ptr<Sprite> sprite;
+        bool broken = false;
+        for (std::size_t k = 0; k < e.files.size(); ++k) {
+            SDL_Surface* surface = e.images[k];
+            if (!surface && !broken) {
+                log.line("sprites: cannot read " + e.files[k].string() + ": " + e.errors[k]);
+                broken = true;  // the frames after a bad one are not used
             }
-            if (!sprite) sprite = std::make_unique<Sprite>(name, surface->w, surface->h, ox, oy);
-            sprite->addFrame(surface, renderer);
-            SDL_FreeSurface(surface);
+            if (surface && !broken) {
+                if (!sprite)
+                    sprite = std::make_unique<Sprite>(e.name, surface->w, surface->h, e.ox, e.oy);
+                sprite->addFrame(surface, renderer);
+            }
+            if (surface) SDL_FreeSurface(surface);
         }
         if (!sprite) {
-            log.line("sprites: " + name + " has no frames");
+            log.line("sprites: " + e.name + " has no frames");
             continue;
         }
-        sprites_[name] = std::move(sprite);
+        sprites_[e.name] = std::move(sprite);
         ++loaded;
     }
     return loaded;

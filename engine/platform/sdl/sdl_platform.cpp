@@ -88,6 +88,13 @@ bool SdlPlatform::init(Log& log) {
         return false;
     }
     sdlStarted_ = true;
+    // Where start-up time goes, for the log: the first frame should come quickly.
+    Uint64 mark = SDL_GetTicks64();
+    const auto lap = [&mark] {
+        const Uint64 now = SDL_GetTicks64(), spent = now - mark;
+        mark = now;
+        return std::to_string(spent) + " ms";
+    };
     imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     const Uint32 flags = options_.headless ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -97,6 +104,7 @@ bool SdlPlatform::init(Log& log) {
         return false;
     }
     if (!openRenderer()) return false;
+    const std::string windowTime = lap();
     // The canvas points at the screen and the fonts: replace the three together.
     canvas_.reset();
     screen_ = std::make_unique<SdlScreen>(renderer_, journal(), log, !options_.headless);
@@ -105,10 +113,15 @@ bool SdlPlatform::init(Log& log) {
     canvas_->followSurface(screen_.get());
     if (!screen_->init()) return false;
     loadFonts();
+    const std::string fontTime = lap();
     const int loaded = sprites_->loadAll(options_.assetDir, renderer_, log);
     if (loaded == 0) log.line("platform: no sprites in " + options_.assetDir);
+    const std::string artTime = lap();
     openSound();
+    const std::string soundTime = lap();
     openFileArea();
+    log.line("startup: window and renderer " + windowTime + ", fonts " + fontTime + ", " +
+             std::to_string(loaded) + " sprites " + artTime + ", sound " + soundTime);
     return true;
 }
 
