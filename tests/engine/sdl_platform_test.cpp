@@ -74,6 +74,7 @@ TEST_F(Platform, TheFontsOfTheAssetsAreOpenAndTheFirstIsTheDefault) {
 }
 
 TEST_F(Platform, AddressesAreJournaledAndNeverOpenedHeadless) {
+    log.take();  // what start-up said
     platform->openUrl("market://details?id=x");
     platform->openUrl("https://example.com/a b");
     EXPECT_EQ(platform->journal().opened,
