@@ -54,11 +54,12 @@ void growFlower(BenchScene& scene, int petals) {
 // Every petal gone with the verdict `loves`: from the next step on the closing effect runs.
 void endGame(BenchScene& scene, int loves) {
     engine::World& w = *scene.world;
+    w.destroyAll<o_petal>();
+    w.destroyAll<o_tutorial>();
+    // Set after the petals go: each one leaving flips the verdict.
     Globals& g = globals(w);
     g.petals_started = 1;
     g.loves_you = loves;
-    w.destroyAll<o_petal>();
-    w.destroyAll<o_tutorial>();
 }
 
 // Replaces whatever fireworks there are with the peak: ten shells on their fuses and
