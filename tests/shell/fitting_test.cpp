@@ -42,6 +42,9 @@ struct FitCase {
     double appScale;
 };
 
+// Test output names the case, not its bytes.
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+
 class Fitting : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(Fitting, ViewBoundsAndLaterRooms) {
