@@ -150,8 +150,13 @@ void drawWithSdl(benchmark::State& state, BenchScene& scene) {
     const engine::Sprite* background = scene.world->room().background.sprite;
     for (auto _ : state) {
         scene.beginFrame();
-        if (background)
-            SDL_RenderCopy(scene.renderer, background->frame(0).texture, nullptr, nullptr);
+        if (background) {
+            // Opaque: copied, not blended, as anyone drawing it by hand would.
+            SDL_Texture* texture = background->frame(0).texture;
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(scene.renderer, texture, nullptr, nullptr);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
         for (const engine::Instance* it : order) {
             const engine::Sprite& s = *it->sprite;
             const int index = static_cast<int>(std::floor(it->image_index)) % s.frameCount();

@@ -48,7 +48,8 @@ double SdlCanvas::unitsY() const { return view_.h > 0 ? surfaceSize().h / view_.
 void SdlCanvas::drawSprite(const Sprite& sprite, int frame, double x, double y, double xscale,
                            double yscale, double angle, Colour blend, double alpha) {
     if (sprite.frameCount() == 0) return;
-    SDL_Texture* texture = sprite.frame(frame).texture;
+    const Sprite::Frame& image = sprite.frame(frame);
+    SDL_Texture* texture = image.texture;
     if (!texture) {
         if (warned_.insert(sprite.name()).second)
             log_.line("draw: sprite " + sprite.name() + " has no texture");
@@ -69,9 +70,14 @@ void SdlCanvas::drawSprite(const Sprite& sprite, int frame, double x, double y, 
     if (yscale < 0) flip |= SDL_FLIP_VERTICAL;
     SDL_SetTextureColorMod(texture, blend.r, blend.g, blend.b);
     SDL_SetTextureAlphaMod(texture, alphaByte(alpha));
+    // An opaque image drawn upright at full alpha can be copied instead of blended: for
+    // a full-screen background that is most of a software renderer's frame.
+    const bool copy = image.opaque && alpha >= 1 && std::fmod(angle, 360.0) == 0;
+    if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     // The game turns counter-clockwise, SDL clockwise (y grows downwards in both).
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -angle, &pivot,
                       static_cast<SDL_RendererFlip>(flip));
+    if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
 }

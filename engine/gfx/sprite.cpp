@@ -33,9 +33,11 @@ void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
     frame.mask.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     SDL_LockSurface(rgba);
     int left = width_, top = height_, right = -1, bottom = -1;
+    frame.opaque = w == width_ && h == height_;
     for (int py = 0; py < h; ++py) {
         const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + py * rgba->pitch;
         for (int px = 0; px < w; ++px) {
+            frame.opaque = frame.opaque && row[px * 4 + 3] == 255;
             // A pixel counts as solid from a quarter of full opacity: soft edges stay out.
             if (row[px * 4 + 3] >= 64) {
                 frame.mask[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +

@@ -30,6 +30,7 @@ public:
     struct Frame {
         std::vector<std::uint8_t> mask;  // width * height, 1 where the image is solid
         SDL_Texture* texture = nullptr;  // owned by the sprite; null without a renderer
+        bool opaque = false;             // every pixel fully opaque (a background, say)
     };
 
     Sprite(std::string name, int width, int height, double originX, double originY);

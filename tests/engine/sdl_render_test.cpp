@@ -97,6 +97,27 @@ TEST_P(Blend, SpriteColoursAreMultipliedAndMixed) {
 INSTANTIATE_TEST_SUITE_P(Cases, Blend, ::testing::ValuesIn(kBlends),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Opaque images are copied rather than blended when nothing needs blending; turned,
+// half transparent or with a hole they must still mix with what lies beneath.
+TEST_F(Render, OpaqueImagesStayBlendedWhereverBlendingShows) {
+    auto solid = square(16);
+    auto holed = sdl_test::makeSprite(
+        "s_holed", 16, 16, 8, 8, [](int x, int y) { return x != 8 || y != 8; },
+        platform->renderer());
+    EXPECT_TRUE(solid->frame(0).opaque);
+    EXPECT_FALSE(holed->frame(0).opaque);
+    const Colour navy = Colour::hex(0x000080);
+    frame(kRoom, navy, [&](engine::Canvas& canvas) {
+        canvas.drawSprite(*solid, 0, 100, 100, 1, 1, 45, Colour::white(), 1);
+        canvas.drawSprite(*solid, 0, 300, 100, 1, 1, 0, Colour::white(), 1);
+        canvas.drawSprite(*holed, 0, 500, 100, 1, 1, 0, Colour::white(), 1);
+    });
+    expectNear(surfacePixel(100, 100), {255, 255, 255}, 2, "turned, centre");
+    expectNear(surfacePixel(107, 107), {0, 0, 0x80}, 2, "turned, a corner of its box");
+    expectNear(surfacePixel(300, 100), {255, 255, 255}, 0, "upright copy");
+    expectNear(surfacePixel(500, 100), {0, 0, 0x80}, 2, "the hole");
+}
+
 struct Probe : engine::Instance {
     ENGINE_KIND(probe)
 };
