@@ -162,7 +162,7 @@ int runGame(const CommandLine& o) {
                 presented = true;
                 const std::chrono::duration<double, std::milli> took =
                     std::chrono::steady_clock::now() - started;
-                log.line("startup: first frame presented after " +
+                log.note("startup: first frame presented after " +
                          std::to_string(static_cast<int>(took.count())) + " ms");
             }
         } else {

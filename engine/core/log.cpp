@@ -16,14 +16,18 @@ bool Log::openFile(const std::string& path) {
 }
 
 void Log::line(const std::string& text) {
+    note(text);
+    // Bounded so a run without dumps cannot grow without end.
+    if (recent_.size() < 100000) recent_.push_back(text);
+}
+
+void Log::note(const std::string& text) {
     if (file_) {
         std::fprintf(file_, "%s\n", text.c_str());
         std::fflush(file_);
     } else if (stderr_) {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
-    // Bounded so a run without dumps cannot grow without end.
-    if (recent_.size() < 100000) recent_.push_back(text);
 }
 
 std::vector<std::string> Log::take() {

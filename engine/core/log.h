@@ -22,6 +22,9 @@ public:
     void toStderr(bool on) { stderr_ = on; }
     // Writes one line.
     void line(const std::string& text);
+    // Writes one line that take() will not return: measurements such as timings, which
+    // differ from run to run and would make two runs of the same seed dump differently.
+    void note(const std::string& text);
     // The lines written since the last take().
     std::vector<std::string> take();
 

@@ -165,14 +165,18 @@ TEST(LogTest, AFileGetsEveryLineAndAnUnopenablePathIsRefused) {
         ASSERT_TRUE(log.openFile(path.string()));
         log.line("first");
         log.line("second 1.60");
-        EXPECT_EQ(log.take().size(), 2u);  // a file does not stop the lines being kept
+        log.note("took 12 ms");
+        // A file does not stop the lines being kept; a note is written but not kept.
+        EXPECT_EQ(log.take(), (std::vector<std::string>{"first", "second 1.60"}));
     }
     std::ifstream in(path);
-    std::string a, b, rest;
+    std::string a, b, c, rest;
     std::getline(in, a);
     std::getline(in, b);
+    std::getline(in, c);
     EXPECT_EQ(a, "first");
     EXPECT_EQ(b, "second 1.60");
+    EXPECT_EQ(c, "took 12 ms");
     EXPECT_FALSE(std::getline(in, rest));
     std::filesystem::remove(path);
 }

@@ -120,7 +120,7 @@ bool SdlPlatform::init(Log& log) {
     openSound();
     const std::string soundTime = lap();
     openFileArea();
-    log.line("startup: window and renderer " + windowTime + ", fonts " + fontTime + ", " +
+    log.note("startup: window and renderer " + windowTime + ", fonts " + fontTime + ", " +
              std::to_string(loaded) + " sprites " + artTime + ", sound " + soundTime);
     return true;
 }
