@@ -22,23 +22,23 @@ std::vector<std::string> soundNames(const std::string& soundDir) {
 }
 
 int wavLengthFrames(const std::string& path, Log& log) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(path.c_str(), &format, &data, &bytes)) {
         log.line("sound: cannot read " + path + ": " + SDL_GetError());
         return -1;
     }
     SDL_FreeWAV(data);
-    const long long frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) {
+    const long long frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+    if (frameBytes <= 0 || format.freq <= 0) {
         log.line("sound: " + path + " has no usable format");
         return -1;
     }
     // Whole sample frames, then seconds x 60 rounded up, in integers so that a sound of
     // exactly one second is 60 frames and not 61.
     const long long samples = bytes / frameBytes;
-    return static_cast<int>((samples * 60 + spec.freq - 1) / spec.freq);
+    return static_cast<int>((samples * 60 + format.freq - 1) / format.freq);
 }
 
 int measureSounds(const std::string& soundDir, RecordingAudio& recorder, Log& log) {
