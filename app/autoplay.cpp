@@ -18,8 +18,7 @@
 namespace {
 
 const char* const kNames[] = {"ANNA", "TOM", "MAREK", "ZOE", "JULIA MAE"};
-constexpr int kKeyW = 60, kKeyH = 80;  // key caps are placed by their top-left corner
-constexpr int kCloseFrames = 240;      // how long the closing effect plays before going back
+constexpr int kCloseFrames = 240;  // how long the closing effect plays before going back
 
 ScriptEvent pointerEvent(ScriptEvent::Type type, double x = 0, double y = 0) {
     ScriptEvent e;
@@ -29,6 +28,11 @@ ScriptEvent pointerEvent(ScriptEvent::Type type, double x = 0, double y = 0) {
 }
 
 }  // namespace
+
+void Autoplay::tapCentre(const engine::Instance& it) {
+    engine::Rect box;
+    if (it.bbox(box)) tap((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
 
 void Autoplay::tap(double x, double y) {
     planned_.push_back(pointerEvent(ScriptEvent::Type::Down, x, y));
@@ -69,7 +73,7 @@ void Autoplay::pluck(engine::World& world) {
 std::vector<ScriptEvent> Autoplay::next(engine::World& world) {
     if (!planned_.empty()) {
         ScriptEvent e = planned_.front();
-        planned_.erase(planned_.begin());
+        planned_.pop_front();
         return {e};
     }
     if (wait_ > 0) {
@@ -81,33 +85,28 @@ std::vector<ScriptEvent> Autoplay::next(engine::World& world) {
     const std::string name = kNames[games_ % 5];
     if (room == "name_color") {
         overFrames_ = 0;
-        if (o_keyboard* keyboard = world.first<o_keyboard>()) {
-            (void)keyboard;
+        if (world.exists<o_keyboard>()) {
             if (typed_ < static_cast<int>(name.size())) {
                 const char letter = name[static_cast<std::size_t>(typed_)];
-                bool found = false;
-                if (letter == ' ') {
-                    if (auto* space = world.first<o_space>()) {
-                        tap(space->x + 40, space->y + kKeyH / 2.0);
-                        found = true;
-                    }
-                } else {
-                    world.each<o_letter>([&](o_letter& key) {
-                        if (!found && key.myLetter == letter - 'A') {
-                            tap(key.x + kKeyW / 2.0, key.y + kKeyH / 2.0);
-                            found = true;
-                        }
+                const engine::Instance* key = nullptr;
+                if (letter == ' ')
+                    key = world.first<o_space>();
+                else
+                    world.each<o_letter>([&](o_letter& k) {
+                        if (!key && k.myLetter == letter - 'A') key = &k;
                     });
+                if (key) {
+                    tapCentre(*key);
+                    ++typed_;
                 }
-                if (found) ++typed_;
             } else if (auto* ok = world.first<o_ok>()) {
-                tap(ok->x + 60, ok->y + kKeyH / 2.0);
+                tapCentre(*ok);
             }
             return next(world);
         }
         if (auto* field = world.first<o_text_field>()) {
             if (!g.txt_dismised && field->y == 640 &&
-                (field->myTXT.empty() || field->myTXT == "His or Her Name")) {
+                (field->myTXT.empty() || field->myTXT == kNamePlaceholder)) {
                 typed_ = 0;
                 tap(400, 640);
             }

@@ -5,6 +5,7 @@
 // coordinates, which take the same input path as a real pointer.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "app/input_script.h"
@@ -20,10 +21,11 @@ public:
 
 private:
     void tap(double x, double y);
+    void tapCentre(const engine::Instance& it);  // the middle of its collision box
     void pluck(engine::World& world);
-    std::vector<ScriptEvent> planned_;  // one entry per coming frame; Quit means "nothing"
-    int wait_ = 0;                      // frames to idle before looking again
-    int typed_ = 0;                     // letters of the current name typed so far
-    int overFrames_ = 0;                // frames since the game ended
+    std::deque<ScriptEvent> planned_;  // one event for each coming frame
+    int wait_ = 0;                     // frames to idle before looking again
+    int typed_ = 0;                    // letters of the current name typed so far
+    int overFrames_ = 0;               // frames since the game ended
     int games_ = 0;
 };

@@ -66,3 +66,29 @@ last_dump() {
     tail -n 2 "$WORK/dump.jsonl" | head -n 1
   fi
 }
+
+# Starts the game at 540x960 in the private X server with a dump every 5 frames and the
+# seed $1, and sets GAME_PID and `win` (its window id).
+start_game() {
+  "$PETALS" --window 540x960 --data-dir "$WORK/data" --dump "$WORK/dump.jsonl" --dump-every 5 \
+    --log "$WORK/log.txt" --seed "$1" &
+  GAME_PID=$!
+  win=$(wait_window)
+  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true
+}
+
+# Presses key S in the game's window and prints the screenshot it wrote.
+screenshot() {
+  xdotool key --window "$win" s
+  local shot=""
+  for _ in $(seq 50); do
+    shot=$(ls "$WORK/data"/[0-9]*.png 2>/dev/null | head -n 1 || true)
+    [ -n "$shot" ] && break
+    sleep 0.1
+  done
+  [ -n "$shot" ] || fail "key S wrote no screenshot"
+  echo "$shot"
+}
+
+# The centre of an instance's collision box in room units, "x y", from a dumped instance.
+box_centre='"\((.bbox[0] + .bbox[2]) / 2) \((.bbox[1] + .bbox[3]) / 2)"'

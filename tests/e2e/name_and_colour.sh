@@ -4,11 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 
-"$PETALS" --window 540x960 --data-dir "$WORK/data" --dump "$WORK/dump.jsonl" --dump-every 5 \
-  --log "$WORK/log.txt" --seed 11 &
-GAME_PID=$!
-win=$(wait_window)
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+start_game 11
 
 # At 540x960 the fitted view is 800x1422 from y -71, shown at 0.675 pixels per unit.
 click_room() {  # x y in room units
@@ -24,16 +20,15 @@ click_room() {  # x y in room units
 wait_dump '[.instances[] | select(.kind == "o_text_field" and .y == 640)] | length == 1'
 click_room 400 640
 wait_dump '[.instances[] | select(.kind == "o_letter")] | length == 26'
-# Key centres: a key cap is 60 x 80 with its top-left corner at the key's position.
 key_centre() {  # letter index -> "x y"
   last_dump | jq -r --argjson i "$1" \
-    '.instances[] | select(.kind == "o_letter" and .fields.myLetter == $i) | "\(.x + 30) \(.y + 40)"'
+    ".instances[] | select(.kind == \"o_letter\" and .fields.myLetter == \$i) | $box_centre"
 }
 for letter in 0 13 13 0; do   # A N N A
   click_room $(key_centre "$letter")
 done
 wait_dump '[.instances[] | select(.kind == "o_text_field")][0].fields.myTXT == "ANNA"' 10
-ok=$(last_dump | jq -r '.instances[] | select(.kind == "o_ok") | "\(.x + 120) \(.y + 40)"')
+ok=$(last_dump | jq -r ".instances[] | select(.kind == \"o_ok\") | $box_centre")
 click_room $ok
 
 # The field flies out, the swatches drop in; pick the most colourful swatch, so the
@@ -57,10 +52,7 @@ d=$(last_dump)
   fail "the flower does not have the picked colour"
 
 # The screenshot shows petals in that colour.
-xdotool key --window "$win" s
-for _ in $(seq 50); do ls "$WORK/data"/[0-9]*.png >/dev/null 2>&1 && break; sleep 0.1; done
-shot=$(ls "$WORK/data"/*.png 2>/dev/null | head -1 || true)
-[ -n "$shot" ] || fail "key S wrote no screenshot"
+shot=$(screenshot)
 echo "picked $colour, screenshot $shot" >&2
 share=$(convert "$shot" -alpha off -fuzz 12% -fill black +opaque "$colour" -fill white -opaque "$colour" \
         -format '%[fx:mean]' info:)

@@ -5,23 +5,13 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 
-"$PETALS" --window 540x960 --data-dir "$WORK/data" --dump "$WORK/dump.jsonl" --dump-every 5 \
-  --log "$WORK/log.txt" --seed 7 &
-GAME_PID=$!
-win=$(wait_window)
+start_game 7
 
 wait_dump '.room == "name_color"'
 first_init=$(last_dump | jq '[.instances[] | select(.kind == "o_init")][0].id')
 [ "$(last_dump | jq '.globals.bUpY')" = "-71" ] || fail "the 540x960 window should fit with bUpY -71"
 
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-xdotool key --window "$win" s
-for _ in $(seq 50); do
-  ls "$WORK/data"/*.png >/dev/null 2>&1 && break
-  sleep 0.1
-done
-shot=$(ls "$WORK/data"/*.png 2>/dev/null | head -1 || true)
-[ -n "$shot" ] || fail "key S wrote no screenshot"
+shot=$(screenshot)
 [[ "$(basename "$shot")" =~ ^(0|[1-9][0-9]{0,5})\.png$ ]] || fail "odd screenshot name $shot"
 [ "$(stat -c %s "$shot")" -gt 1000 ] || fail "the screenshot is empty"
 size=$(file -b "$shot" 2>/dev/null || true)

@@ -63,14 +63,16 @@ run 540x960 "$WORK/open.txt" 110 --seed 11 --dump "$WORK/keys.jsonl"
 {
   printf '80 down 400 640\n81 up\n'
   frame=110
-  for letter in 0 13 13 0; do # A N N A; a key cap is 60 x 80 from its position
+  for letter in 0 13 13 0; do # A N N A, each tapped at the centre of its key
     jq -r --argjson i "$letter" --argjson f "$frame" '.instances[]
       | select(.kind == "o_letter" and .fields.myLetter == $i)
-      | "\($f) down \(.x + 30) \(.y + 40)\n\($f + 1) up"' "$WORK/keys.jsonl"
+      | "\($f) down \((.bbox[0] + .bbox[2]) / 2) \((.bbox[1] + .bbox[3]) / 2)\n\($f + 1) up"' \
+      "$WORK/keys.jsonl"
     frame=$((frame + 8))
   done
 } > "$WORK/typed.txt"
-ok=$(jq -r '.instances[] | select(.kind == "o_ok") | "\(.x + 120) \(.y + 40)"' "$WORK/keys.jsonl")
+ok=$(jq -r '.instances[] | select(.kind == "o_ok")
+  | "\((.bbox[0] + .bbox[2]) / 2) \((.bbox[1] + .bbox[3]) / 2)"' "$WORK/keys.jsonl")
 
 name_screen() {  # output-prefix window
   local prefix=$1 window=$2
