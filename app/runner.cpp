@@ -128,6 +128,7 @@ int runGame(const CommandLine& o) {
     Autoplay autoplay;
     bool running = true;
     bool presented = false;
+    long long dumpedFrame = 0;
     while (running) {
         platform.pollEvents(events);
         if (events.quit) break;
@@ -150,8 +151,10 @@ int runGame(const CommandLine& o) {
             world.runFrame(input);
             platform.audio().tick();
             const bool last = quitNow || (o.frames && frame >= *o.frames);
-            if (dump.isOpen() && (dumpNow || last || (o.dumpEvery && frame % o.dumpEvery == 0)))
+            if (dump.isOpen() && (dumpNow || last || (o.dumpEvery && frame % o.dumpEvery == 0))) {
                 dump.write(world);
+                dumpedFrame = frame;
+            }
             if (last) running = false;
         }
         if (due > 0 || o.headless) {
@@ -170,6 +173,6 @@ int runGame(const CommandLine& o) {
         }
     }
     // A run ended by closing the window still leaves its last frame in the dump.
-    if (dump.isOpen() && !o.frames && world.frame() > 0) dump.write(world);
+    if (dump.isOpen() && world.frame() > dumpedFrame) dump.write(world);
     return 0;
 }
