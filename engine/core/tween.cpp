@@ -84,6 +84,10 @@ void Tweens::dropDead(World& world) {
     std::erase_if(requests_, [&](const Request& r) { return !world.find(r.target); });
 }
 
+void Tweens::dropTarget(std::uint64_t target) {
+    std::erase_if(requests_, [target](const Request& r) { return r.target == target; });
+}
+
 void Tweens::advance(World& world) {
     struct Completion {
         std::uint64_t target;

@@ -48,8 +48,10 @@ public:
     void advance(World& world);
     // Drops every request (room change for non-persistent targets, restart).
     void clear() { requests_.clear(); }
-    // Drops the requests whose target is gone.
+    // Drops the requests whose target is gone (after a room change).
     void dropDead(World& world);
+    // Drops the requests of one target (when it is destroyed).
+    void dropTarget(std::uint64_t target);
     std::size_t size() const { return requests_.size(); }
 
 private:

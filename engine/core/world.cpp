@@ -29,7 +29,7 @@ void World::destroy(Instance& instance) {
     byId_.erase(instance.id_);
     instance.onDestroy();
     // Its animation requests end with it, so their handles stop existing at once.
-    tweens_.dropDead(*this);
+    tweens_.dropTarget(instance.id_);
 }
 
 void World::addRoom(Room room) {
@@ -143,7 +143,6 @@ void World::runFrame(const FrameInput& input) {
 
 void World::endOfFrame() {
     std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
-    tweens_.dropDead(*this);
     if (restartPending_) {
         restartPending_ = false;
         pendingRoom_.reset();
