@@ -217,12 +217,7 @@ bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& pa
 std::unique_ptr<Sprite> SdlScreen::captureSurface(int x, int y, int w, int h,
                                                   const std::string& name, double originX,
                                                   double originY) {
-    SDL_Surface* image = readSurface(x, y, w, h);
-    if (!image) return nullptr;
-    auto sprite = std::make_unique<Sprite>(name, w, h, originX, originY);
-    sprite->addFrame(image, renderer_);
-    SDL_FreeSurface(image);
-    return sprite->frameCount() == 1 ? std::move(sprite) : nullptr;
+    return spriteOf(readSurface(x, y, w, h), name, originX, originY);
 }
 
 std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyed(int x, int y, int w, int h,
@@ -232,7 +227,13 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyed(int x, int y, int w, int 
     if (!image) return nullptr;
     const auto* corner = static_cast<const Uint8*>(image->pixels) + (h - 1) * image->pitch;
     keyOutColour(image, Colour{corner[0], corner[1], corner[2]});
-    auto sprite = std::make_unique<Sprite>(name, w, h, originX, originY);
+    return spriteOf(image, name, originX, originY);
+}
+
+std::unique_ptr<Sprite> SdlScreen::spriteOf(SDL_Surface* image, const std::string& name,
+                                            double originX, double originY) {
+    if (!image) return nullptr;
+    auto sprite = std::make_unique<Sprite>(name, image->w, image->h, originX, originY);
     sprite->addFrame(image, renderer_);
     SDL_FreeSurface(image);
     return sprite->frameCount() == 1 ? std::move(sprite) : nullptr;

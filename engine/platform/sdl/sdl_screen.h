@@ -80,6 +80,9 @@ private:
     SDL_Texture* makeTarget(int w, int h);
     Size outputSize() const;
     bool savePng(SDL_Surface* image, const std::string& path);
+    // A one-frame sprite made from `image`, which it frees; null without an image.
+    std::unique_ptr<Sprite> spriteOf(SDL_Surface* image, const std::string& name, double originX,
+                                     double originY);
 
     SDL_Renderer* renderer_;
     Journal& journal_;
