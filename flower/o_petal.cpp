@@ -8,8 +8,6 @@
 #include "shell/globals.h"
 #include "ui/o_share_button.h"
 
-o_petal::o_petal() { image_speed = 0; }
-
 void o_petal::onCreate() {
     image_speed = 0;
     can_be_removed = 0;

@@ -15,7 +15,6 @@
 class o_petal : public engine::Instance {
 public:
     ENGINE_KIND(o_petal)
-    o_petal();
 
     using Offsets = std::vector<double>;
     using Members = std::vector<engine::Ref<o_petal>>;
