@@ -53,3 +53,17 @@ void BenchScene::flush() {
     SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA8888, &pixel, 4);
 }
+
+void drawDirect(SDL_Renderer* renderer, const engine::Sprite& sprite, int frame, double x, double y,
+                double xscale, double yscale, double angle, engine::Colour blend, double alpha) {
+    SDL_Texture* texture = sprite.frame(frame).texture;
+    SDL_SetTextureColorMod(texture, blend.r, blend.g, blend.b);
+    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha * 255));
+    const SDL_FRect dst{static_cast<float>(x - sprite.originX() * xscale),
+                        static_cast<float>(y - sprite.originY() * yscale),
+                        static_cast<float>(sprite.width() * xscale),
+                        static_cast<float>(sprite.height() * yscale)};
+    const SDL_FPoint pivot{static_cast<float>(sprite.originX() * xscale),
+                           static_cast<float>(sprite.originY() * yscale)};
+    SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -angle, &pivot, SDL_FLIP_NONE);
+}

@@ -35,3 +35,8 @@ struct BenchScene {
     std::unique_ptr<engine::SdlCanvas> canvas;
     std::unique_ptr<engine::World> world;
 };
+
+// Draws one sprite frame through SDL alone, as a hand-written game would: tinted, faded,
+// scaled and turned about its origin. The baseline the engine's drawing is measured against.
+void drawDirect(SDL_Renderer* renderer, const engine::Sprite& sprite, int frame, double x, double y,
+                double xscale, double yscale, double angle, engine::Colour blend, double alpha);

@@ -158,21 +158,10 @@ void drawWithSdl(benchmark::State& state, BenchScene& scene) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         }
         for (const engine::Instance* it : order) {
-            const engine::Sprite& s = *it->sprite;
-            const int index = static_cast<int>(std::floor(it->image_index)) % s.frameCount();
-            SDL_Texture* texture = s.frame(index).texture;
-            SDL_SetTextureColorMod(texture, it->image_blend.r, it->image_blend.g,
-                                   it->image_blend.b);
-            SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(it->image_alpha * 255));
-            const double xs = it->image_xscale, ys = it->image_yscale;
-            const SDL_FRect dst{static_cast<float>(it->x - s.originX() * xs),
-                                static_cast<float>(it->y - s.originY() * ys),
-                                static_cast<float>(s.width() * xs),
-                                static_cast<float>(s.height() * ys)};
-            const SDL_FPoint pivot{static_cast<float>(s.originX() * xs),
-                                   static_cast<float>(s.originY() * ys)};
-            SDL_RenderCopyExF(scene.renderer, texture, nullptr, &dst, -it->image_angle, &pivot,
-                              SDL_FLIP_NONE);
+            const int frame =
+                static_cast<int>(std::floor(it->image_index)) % it->sprite->frameCount();
+            drawDirect(scene.renderer, *it->sprite, frame, it->x, it->y, it->image_xscale,
+                       it->image_yscale, it->image_angle, it->image_blend, it->image_alpha);
         }
         scene.flush();
     }

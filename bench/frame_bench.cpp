@@ -80,18 +80,8 @@ void BM_SdlDirect(benchmark::State& state) {
         scene.beginFrame();
         for (Placement& p : list) {
             p.angle += 1.5;
-            const engine::Sprite& s = *p.sprite;
-            SDL_Texture* texture = s.frame(0).texture;
-            SDL_SetTextureColorMod(texture, p.blend.r, p.blend.g, p.blend.b);
-            SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(p.alpha * 255));
-            const SDL_FRect dst{static_cast<float>(p.x - s.originX() * p.scale),
-                                static_cast<float>(p.y - s.originY() * p.scale),
-                                static_cast<float>(s.width() * p.scale),
-                                static_cast<float>(s.height() * p.scale)};
-            const SDL_FPoint pivot{static_cast<float>(s.originX() * p.scale),
-                                   static_cast<float>(s.originY() * p.scale)};
-            SDL_RenderCopyExF(scene.renderer, texture, nullptr, &dst, -p.angle, &pivot,
-                              SDL_FLIP_NONE);
+            drawDirect(scene.renderer, *p.sprite, 0, p.x, p.y, p.scale, p.scale, p.angle, p.blend,
+                       p.alpha);
         }
         scene.flush();
     }
