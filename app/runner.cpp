@@ -13,7 +13,7 @@
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_screen.h"
-#include "shell/rooms.h"
+#include "game/rooms.h"
 #include "shell/run_options.h"
 
 namespace {

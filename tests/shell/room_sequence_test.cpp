@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "game/o_init.h"
+#include "game/rooms.h"
 #include "shell/globals.h"
-#include "shell/o_init.h"
-#include "shell/rooms.h"
 #include "shell/run_options.h"
 #include "tests/support/test_world.h"
 

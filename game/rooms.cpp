@@ -1,10 +1,10 @@
-#include "shell/rooms.h"
+#include "game/rooms.h"
 
 #include "flower/o_back_petal.h"
 #include "flower/room_flower.h"
+#include "game/o_init.h"
 #include "options/room_name_color.h"
 #include "shell/globals.h"
-#include "shell/o_init.h"
 
 namespace {
 engine::Room makeRoom(const char* name, std::function<void(engine::World&)> populate) {

@@ -1,4 +1,4 @@
-#include "shell/o_init.h"
+#include "game/o_init.h"
 
 #include <filesystem>
 
