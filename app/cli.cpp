@@ -40,6 +40,8 @@ const char* usageText() {
            "  --name TEXT              start with love_name = TEXT\n"
            "  --colour #RRGGBB         start with petal_color = that colour\n"
            "  --autoplay               a built-in player plays game after game\n"
+           "  --no-launch              record addresses and shares, never hand them to the "
+           "system\n"
            "  --help, --version\n";
 }
 
@@ -63,6 +65,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--no-launch") {
+            o.noLaunch = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {

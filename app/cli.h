@@ -22,6 +22,7 @@ struct CommandLine {
     std::string promoServer;
     std::string logFile;
     bool autoplay = false;
+    bool noLaunch = false;
     bool help = false;
     bool version = false;
     RunOptions game;  // seed, room, name, colour

@@ -57,9 +57,16 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             event.type = ScriptEvent::Type::Up;
         } else if (verb == "key") {
             std::string key;
-            if (!(in >> key) || (key != "S" && key != "R")) return bad("key must be S or R");
+            if (!(in >> key) || !engine::keyFromName(key, event.key))
+                return bad("key must be S, R, M, Y, N, Escape, Enter or Backspace");
             event.type = ScriptEvent::Type::Key;
-            event.key = key[0];
+        } else if (verb == "text") {
+            // The rest of the line, one blank after the verb dropped, is typed as it stands.
+            std::string rest;
+            std::getline(in, rest);
+            if (rest.size() < 2 || rest[0] != ' ') return bad("text needs something to type");
+            event.type = ScriptEvent::Type::Text;
+            event.text = rest.substr(1);
         } else if (verb == "answer") {
             std::string answer;
             if (!(in >> answer) || (answer != "yes" && answer != "no"))
@@ -84,7 +91,9 @@ bool InputScript::parse(const std::string& text, std::string& error) {
         } else {
             return bad("unknown event " + verb);
         }
-        if (event.type != ScriptEvent::Type::Ads && !atEnd(in)) return bad("unexpected words");
+        if (event.type != ScriptEvent::Type::Ads && event.type != ScriptEvent::Type::Text &&
+            !atEnd(in))
+            return bad("unexpected words");
         byFrame_[frame].push_back(std::move(event));
     }
     return true;

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/input.h"
+
 struct ScriptEvent {
-    enum class Type { Down, Move, Up, Key, Answer, Ads, Dump, Quit };
+    enum class Type { Down, Move, Up, Key, Text, Answer, Ads, Dump, Quit };
     Type type = Type::Quit;
     double x = 0, y = 0;                        // down, move: room coordinates
-    char key = 0;                               // key: 'S' or 'R'
+    engine::Key key = engine::Key::S;           // key
+    std::string text;                           // text: what is typed
     bool yes = false;                           // answer
     int code = 0;                               // ads: the event's "type"
     std::map<std::string, std::string> values;  // ads: further keys

@@ -53,17 +53,22 @@ void addScriptEvents(const std::vector<ScriptEvent>& events, engine::SdlPlatform
                 break;
             }
             case ScriptEvent::Type::Key:
-                out.keys.push_back(e.key == 'S' ? engine::Key::S : engine::Key::R);
+                out.keys.push_back(e.key);
+                break;
+            case ScriptEvent::Type::Text:
+                out.text += e.text;
                 break;
             case ScriptEvent::Type::Answer:
-                world.log().line(std::string("answer ") + (e.yes ? "yes" : "no") +
-                                 ": no question is pending");
+                if (!platform.dialogs().answer(e.yes))
+                    world.log().line(std::string("answer ") + (e.yes ? "yes" : "no") +
+                                     ": no question is pending");
                 break;
             case ScriptEvent::Type::Ads: {
-                engine::AsyncResult result;
-                result.values = e.values;
-                result.values["type"] = std::to_string(e.code);
-                world.deliver(&engine::Instance::onAdsEvent, result);
+                engine::AsyncEvent event;
+                event.kind = engine::AsyncKind::AdsEvent;
+                event.result.values = e.values;
+                event.result.values["type"] = std::to_string(e.code);
+                platform.post(std::move(event));
                 break;
             }
             case ScriptEvent::Type::Dump:
@@ -71,6 +76,26 @@ void addScriptEvents(const std::vector<ScriptEvent>& events, engine::SdlPlatform
                 break;
             case ScriptEvent::Type::Quit:
                 quitNow = true;
+                break;
+        }
+    }
+}
+
+// Hands the asynchronous results that have arrived to the world, in order.
+void deliverAsync(engine::Platform& platform, engine::World& world) {
+    for (const engine::AsyncEvent& event : platform.takeAsync()) {
+        switch (event.kind) {
+            case engine::AsyncKind::ImageLoaded:
+                world.deliver(&engine::Instance::onImageLoaded, event.result);
+                break;
+            case engine::AsyncKind::HttpResult:
+                world.deliver(&engine::Instance::onHttpResult, event.result);
+                break;
+            case engine::AsyncKind::DialogResult:
+                world.deliver(&engine::Instance::onDialogResult, event.result);
+                break;
+            case engine::AsyncKind::AdsEvent:
+                world.deliver(&engine::Instance::onAdsEvent, event.result);
                 break;
         }
     }
@@ -106,6 +131,7 @@ int runGame(const CommandLine& o) {
     device.system = o.system;
     device.deviceKind = o.deviceKind;
     device.dataDir = o.dataDir;
+    device.launch = !o.noLaunch;
     device.assetDir = findAssets();
     engine::SdlPlatform platform(device);
     if (!platform.init(log)) {
@@ -148,8 +174,11 @@ int runGame(const CommandLine& o) {
             input = engine::foldFrameInput(events, input, platform.windowSize(),
                                            platform.screen().surfaceSize(), world.view());
             events.clear();
+            // Results that came since the last frame (a script's among them) come first.
+            deliverAsync(platform, world);
             world.runFrame(input);
             platform.audio().tick();
+            platform.setTextInput(world.wantsText());
             const bool last = quitNow || (o.frames && frame >= *o.frames);
             if (dump.isOpen() && (dumpNow || last || (o.dumpEvery && frame % o.dumpEvery == 0))) {
                 dump.write(world);

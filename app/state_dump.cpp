@@ -83,6 +83,18 @@ Json takeList(std::vector<std::string>& list) {
     return out;
 }
 
+Json takeList(std::vector<engine::Record>& list) {
+    Json out = Json::array();
+    for (const engine::Record& record : list) {
+        Json entry = Json::object();
+        for (const auto& [key, value] : record.fields)
+            std::visit([&entry, &key](const auto& v) { entry[key] = v; }, value);
+        out.push_back(entry);
+    }
+    list.clear();
+    return out;
+}
+
 }  // namespace
 
 Json dumpWorld(engine::World& world) {
@@ -102,11 +114,13 @@ Json dumpWorld(engine::World& world) {
     Json p;
     p["sounds_playing"] = platform.audio().playing();
     p["opened"] = takeList(journal.opened);
+    p["handed"] = takeList(journal.handed);
     p["shares"] = takeList(journal.shares);
     p["dialogs"] = takeList(journal.dialogs);
     p["ads_calls"] = takeList(journal.adsCalls);
     p["requests"] = takeList(journal.requests);
     p["files_written"] = takeList(journal.filesWritten);
+    p["notices"] = takeList(journal.notices);
     j["platform"] = p;
     return j;
 }

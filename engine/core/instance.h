@@ -53,6 +53,10 @@ public:
     virtual void onGlobalHeld() {}
     virtual void onGlobalReleased() {}
     virtual void onKey(Key /*key*/) {}
+    // Text typed this frame (UTF-8), after the key presses; only while text input is on.
+    virtual void onText(const std::string& /*text*/) {}
+    // The window changed size and the view was fitted again (between frames).
+    virtual void onWindowResized() {}
     virtual void onUser(int /*index*/) {}
     virtual void onImageLoaded(const AsyncResult& /*result*/) {}
     virtual void onHttpResult(const AsyncResult& /*result*/) {}
@@ -61,6 +65,9 @@ public:
 
     // Lists the kind's own fields by name (base kind's first) for the state dump.
     virtual void describe(FieldSink& /*out*/) const {}
+    // Whether this instance takes typed text now (an open on-screen keyboard): while any
+    // does, the device delivers letters as text instead of as keys.
+    virtual bool takesText() const { return false; }
     // Sprite the world gives the instance before onCreate, or null for none.
     virtual const char* defaultSprite() const { return nullptr; }
 

@@ -5,11 +5,14 @@
 
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
 World::World(Log& log, Random& random, SpriteBank& sprites, Platform& platform)
-    : log_(log), random_(random), sprites_(sprites), platform_(platform) {}
+    : log_(log), random_(random), sprites_(sprites), platform_(platform) {
+    platform_.useLog(log_);
+}
 
 World::~World() = default;
 
@@ -125,6 +128,7 @@ void World::runFrame(const FrameInput& input) {
     if (input_.down) pass([](Instance& it) { it.onGlobalHeld(); });
     if (input_.released) pass([](Instance& it) { it.onGlobalReleased(); });
     for (const Key key : input_.keys) pass([key](Instance& it) { it.onKey(key); });
+    if (!input_.text.empty()) pass([this](Instance& it) { it.onText(input_.text); });
 
     pass([](Instance& it) { it.onStep(); });
     pass([](Instance& it) { it.onEndStep(); });
@@ -198,6 +202,17 @@ void World::draw(Canvas& canvas) {
 void World::deliver(void (Instance::*handler)(const AsyncResult&), const AsyncResult& result) {
     pass([&](Instance& it) { (it.*handler)(result); });
     std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+}
+
+void World::deliverResize() {
+    pass([](Instance& it) { it.onWindowResized(); });
+    std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+}
+
+bool World::wantsText() {
+    for (auto& owned : instances_)
+        if (owned->alive_ && owned->active && owned->takesText()) return true;
+    return false;
 }
 
 std::vector<Instance*> World::instances() const {

@@ -4,9 +4,9 @@
 // One frame (runFrame): alarms that reach zero fire; then Pressed, Released, Global
 // Held, Global Released and key presses; Step; End Step; the animation requests
 // advance; then destroyed instances are let go and a pending room change or restart
-// happens. draw() then draws by depth (larger first), Draw then Draw End. Within one
-// handler pass instances run in creation order; an instance created during a pass
-// first runs in the next pass.
+// happens. Key presses come before typed text. draw() then draws by depth (larger first), Draw then
+// Draw End. Within one handler pass instances run in creation order; an instance created during a
+// pass first runs in the next pass.
 #pragma once
 
 #include <any>
@@ -123,6 +123,10 @@ public:
     void draw(Canvas& canvas);
     // Hands an asynchronous result to every instance (between frames).
     void deliver(void (Instance::*handler)(const AsyncResult&), const AsyncResult& result);
+    // Tells every instance that the window changed size (between frames).
+    void deliverResize();
+    // Whether any active instance takes typed text now.
+    bool wantsText();
 
     // Frames run so far, and this frame's input.
     long long frame() const { return frame_; }

@@ -1,5 +1,8 @@
 #include "engine/platform/platform.h"
 
+#include "engine/core/log.h"
+#include "engine/platform/url_policy.h"
+
 namespace engine {
 
 const char* systemName(SystemKind kind) {
@@ -14,6 +17,44 @@ const char* systemName(SystemKind kind) {
             return "other";
     }
     return "other";
+}
+
+std::string loadedImageName(long long id) { return "loaded_image_" + std::to_string(id); }
+
+const Record::Value* Record::find(const std::string& key) const {
+    for (const auto& [name, value] : fields)
+        if (name == key) return &value;
+    return nullptr;
+}
+
+Log& Platform::log() {
+    if (log_) return *log_;
+    static Log quiet;
+    quiet.toStderr(false);
+    return quiet;
+}
+
+void Platform::openUrl(const std::string& address) {
+    journal_.opened.push_back(address);
+    const HandOver handOver = desktopAddress(address);
+    if (handOver.address.empty()) {
+        log().line("open: refused " + address + ": " + handOver.refusal);
+        return;
+    }
+    journal_.handed.push_back(handOver.address);
+    launch(handOver.address);
+}
+
+void Platform::openFile(const std::string& path) {
+    const std::string address = fileAddress(path);
+    journal_.handed.push_back(address);
+    launch(address);
+}
+
+std::vector<AsyncEvent> Platform::takeAsync() {
+    std::vector<AsyncEvent> out;
+    out.swap(inbox_);
+    return out;
 }
 
 }  // namespace engine

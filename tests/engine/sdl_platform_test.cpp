@@ -79,7 +79,11 @@ TEST_F(Platform, AddressesAreJournaledAndNeverOpenedHeadless) {
     platform->openUrl("https://example.com/a b");
     EXPECT_EQ(platform->journal().opened,
               (std::vector<std::string>{"market://details?id=x", "https://example.com/a b"}));
-    EXPECT_TRUE(log.take().empty());
+    EXPECT_EQ(platform->journal().handed,
+              (std::vector<std::string>{"https://play.google.com/store/apps/details?id=x"}));
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "open: refused https://example.com/a b: blanks in the address");
 }
 
 TEST_F(Platform, PushedEventsArriveInWindowPixels) {

@@ -90,6 +90,8 @@ TEST(InputScript, ParsesEventsByFrame) {
                      "3 move 410 650   # trailing comment\n"
                      "4 up\n"
                      "9 key S\n"
+                     "9 key Escape\n"
+                     "9 text Anna  Lee\n"
                      "10 answer no\n"
                      "11 ads 605 status=1 id=ca-app\n"
                      "12 dump\n"
@@ -100,7 +102,10 @@ TEST(InputScript, ParsesEventsByFrame) {
     EXPECT_EQ(script.eventsAt(3)[0].type, ScriptEvent::Type::Down);
     EXPECT_EQ(script.eventsAt(3)[0].y, 640.5);
     EXPECT_EQ(script.eventsAt(3)[1].type, ScriptEvent::Type::Move);
-    EXPECT_EQ(script.eventsAt(9)[0].key, 'S');
+    ASSERT_EQ(script.eventsAt(9).size(), 3u);
+    EXPECT_EQ(script.eventsAt(9)[0].key, engine::Key::S);
+    EXPECT_EQ(script.eventsAt(9)[1].key, engine::Key::Escape);
+    EXPECT_EQ(script.eventsAt(9)[2].text, "Anna  Lee") << "typed text keeps its blanks";
     EXPECT_FALSE(script.eventsAt(10)[0].yes);
     EXPECT_EQ(script.eventsAt(11)[0].code, 605);
     EXPECT_EQ(script.eventsAt(11)[0].values.at("id"), "ca-app");
@@ -119,7 +124,8 @@ TEST(InputScript, NamesTheLineOfAMalformedEvent) {
         {"x down 1 2\n", "line 1: frame must be a whole number"},
         {"1 down 1\n", "line 1: down needs x and y"},
         {"1 down 1 nan\n", "line 1: down needs x and y"},
-        {"1 key Q\n", "line 1: key must be S or R"},
+        {"1 key Q\n", "line 1: key must be S, R, M, Y, N, Escape, Enter or Backspace"},
+        {"1 text\n", "line 1: text needs something to type"},
         {"1 answer maybe\n", "line 1: answer must be yes or no"},
         {"1 ads 605 broken\n", "line 1: ads values are key=value"},
         {"# ok\n1 up now\n", "line 2: unexpected words"},

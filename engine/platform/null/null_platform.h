@@ -1,10 +1,11 @@
 // NullPlatform: a device with no SDL at all, for unit tests. Window, display and system
-// are whatever the test sets; sound is recorded; captures and opened addresses go to
-// the journal only.
+// are whatever the test sets; sound is recorded; captures, opened addresses, shares,
+// questions, HTTP requests and ads calls go to the journal only (recording_services.h).
 #pragma once
 
 #include "engine/platform/platform.h"
 #include "engine/platform/recording_audio.h"
+#include "engine/platform/recording_services.h"
 
 namespace engine {
 
@@ -25,7 +26,8 @@ private:
 
 class NullPlatform : public Platform {
 public:
-    NullPlatform() : screen_(journal()) {}
+    NullPlatform()
+        : screen_(journal()), dialogs_(*this), share_(*this), http_(*this), ads_(*this) {}
     SystemKind system() const override { return system_; }
     int deviceKind() const override { return deviceKind_; }
     Size windowSize() const override { return window_; }
@@ -33,7 +35,12 @@ public:
     Audio& audio() override { return audio_; }
     RecordingAudio& recorder() { return audio_; }
     Screen& screen() override { return screen_; }
-    void openUrl(const std::string& address) override { journal().opened.push_back(address); }
+    Dialogs& dialogs() override { return dialogs_; }
+    QueuedDialogs& questions() { return dialogs_; }
+    ShareSheet& share() override { return share_; }
+    Http& http() override { return http_; }
+    AdsExtension& ads() override { return ads_; }
+    RecordingAds& adsRecorder() { return ads_; }
     std::string fileArea() const override { return fileArea_; }
 
     SystemKind system_ = SystemKind::Other;
@@ -45,6 +52,10 @@ public:
 private:
     RecordingAudio audio_;
     NullScreen screen_;
+    QueuedDialogs dialogs_;
+    RecordingShare share_;
+    RecordingHttp http_;
+    RecordingAds ads_;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@ FrameInput foldFrameInput(const FrameEvents& events, const FrameInput& previous,
         }
     }
     in.keys = events.keys;
+    in.text = events.text;
     return in;
 }
 

@@ -6,6 +6,7 @@
 // both take the same path through foldFrameInput().
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/input.h"
@@ -23,6 +24,7 @@ struct PointerEvent {
 struct FrameEvents {
     std::vector<PointerEvent> pointer;  // pointer 0, in the order it happened
     std::vector<Key> keys;              // key presses, in order
+    std::string text;                   // text typed, in order (UTF-8)
     bool quit = false;                  // the window was closed or the system ends the app
     bool resized = false;               // the window changed size
 

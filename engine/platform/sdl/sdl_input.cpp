@@ -18,10 +18,26 @@ void SdlInput::translate(const SDL_Event& event, Size window, FrameEvents& out) 
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
             break;
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (code == SDL_SCANCODE_BACKSPACE) {
+                out.keys.push_back(Key::Backspace);
+                break;
+            }
             if (event.key.repeat) break;
-            if (event.key.keysym.scancode == SDL_SCANCODE_S) out.keys.push_back(Key::S);
-            if (event.key.keysym.scancode == SDL_SCANCODE_R) out.keys.push_back(Key::R);
+            if (code == SDL_SCANCODE_ESCAPE) out.keys.push_back(Key::Escape);
+            if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)
+                out.keys.push_back(Key::Enter);
+            if (typing_) break;
+            if (code == SDL_SCANCODE_S) out.keys.push_back(Key::S);
+            if (code == SDL_SCANCODE_R) out.keys.push_back(Key::R);
+            if (code == SDL_SCANCODE_M) out.keys.push_back(Key::M);
+            if (code == SDL_SCANCODE_Y) out.keys.push_back(Key::Y);
+            if (code == SDL_SCANCODE_N) out.keys.push_back(Key::N);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (typing_) out.text += event.text.text;
             break;
         case SDL_MOUSEBUTTONDOWN: {
             if (event.button.which == SDL_TOUCH_MOUSEID || finger_) break;

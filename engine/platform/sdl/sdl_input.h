@@ -2,8 +2,10 @@
 // or the first finger on a touch screen; whichever goes down first owns the pointer
 // until it is lifted, and other fingers (and the mouse events SDL makes up from
 // touches) are ignored. Mouse motion with no button held still moves the pointer.
-// Keys: S and R by their physical position, without auto-repeat. Also the quit request
-// and window size changes.
+// Keys by their physical position, without auto-repeat: S, R, M, Y and N only while
+// no text is being typed (then letters arrive as typed text instead), and Escape,
+// Enter and Backspace always (Backspace repeats, as it does in any text field). Also
+// the quit request and window size changes.
 #pragma once
 
 #include <SDL_events.h>
@@ -23,11 +25,15 @@ public:
 
     // Whether the pointer is held now, by the mouse or a finger.
     bool held() const { return buttons_ != 0 || finger_; }
+    // While typing, letters are text, never commands.
+    void setTyping(bool on) { typing_ = on; }
+    bool typing() const { return typing_; }
 
 private:
     Uint32 buttons_ = 0;  // mouse buttons held, one bit each
     bool finger_ = false;
     SDL_FingerID fingerId_ = 0;
+    bool typing_ = false;
 };
 
 }  // namespace engine

@@ -70,6 +70,7 @@ void SdlPlatform::shutdown() {
 
 bool SdlPlatform::init(Log& log) {
     log_ = &log;
+    useLog(log);
     if (options_.windowW <= 0 || options_.windowH <= 0) {
         log.line("platform: window size " + std::to_string(options_.windowW) + "x" +
                  std::to_string(options_.windowH) + " is not usable");
@@ -104,6 +105,8 @@ bool SdlPlatform::init(Log& log) {
         return false;
     }
     if (!openRenderer()) return false;
+    // SDL starts desktop windows with text input on; it is wanted only while a name is typed.
+    SDL_StopTextInput();
     const std::string windowTime = lap();
     // The canvas points at the screen and the fonts: replace the three together.
     canvas_.reset();
@@ -221,11 +224,20 @@ Size SdlPlatform::displaySize() const {
 
 Screen& SdlPlatform::screen() { return *screen_; }
 
-void SdlPlatform::openUrl(const std::string& address) {
-    journal().opened.push_back(address);
-    if (options_.headless || !sdlStarted_) return;
+void SdlPlatform::launch(const std::string& address) {
+    if (options_.headless || !options_.launch || !sdlStarted_) return;
     if (SDL_OpenURL(address.c_str()) != 0)
         log_->line("platform: cannot open " + address + ": " + sdlError());
+}
+
+void SdlPlatform::setTextInput(bool on) {
+    if (on == input_.typing()) return;
+    input_.setTyping(on);
+    if (!sdlStarted_) return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void SdlPlatform::pollEvents(FrameEvents& out) {

@@ -46,6 +46,7 @@
 #include "engine/core/room.h"
 #include "engine/gfx/screen_mapping.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/recording_services.h"
 #include "engine/platform/sdl/frame_events.h"
 #include "engine/platform/sdl/sdl_input.h"
 
@@ -68,6 +69,7 @@ struct SdlOptions {
     std::string dataDir;   // the file area; empty: SDL's per-user preference folder
     std::string assetDir;  // holds sprites/, fonts/ and sounds/
     std::string title = "petals";
+    bool launch = true;  // hand addresses to the system (windowed runs only)
 };
 
 class SdlPlatform : public Platform {
@@ -88,9 +90,14 @@ public:
     Size displaySize() const override;
     Audio& audio() override { return *audio_; }
     Screen& screen() override;
-    // Journals the address; a windowed run hands it to the system's opener.
-    void openUrl(const std::string& address) override;
+    Dialogs& dialogs() override { return dialogs_; }
+    QueuedDialogs& questions() { return dialogs_; }
+    ShareSheet& share() override { return *share_; }
+    Http& http() override { return *http_; }
+    AdsExtension& ads() override { return *ads_; }
     std::string fileArea() const override { return fileArea_; }
+    // Turns SDL's text input on or off (the system's input method follows it).
+    void setTextInput(bool on) override;
 
     // Adds the device's events since the last call to `out`.
     void pollEvents(FrameEvents& out);
@@ -117,6 +124,11 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
 
+protected:
+    // A windowed run hands the address to the system's opener; headless runs and runs
+    // with `launch` off only record it.
+    void launch(const std::string& address) override;
+
 private:
     bool openRenderer();
     void openSound();
@@ -136,6 +148,10 @@ private:
     std::unique_ptr<SpriteBank> sprites_;
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
+    QueuedDialogs dialogs_{*this};
+    std::unique_ptr<ShareSheet> share_ = std::make_unique<RecordingShare>(*this);
+    std::unique_ptr<Http> http_ = std::make_unique<RecordingHttp>(*this);
+    std::unique_ptr<AdsExtension> ads_ = std::make_unique<RecordingAds>(*this);
     SdlInput input_;
     std::string fileArea_ = "./";
 };
