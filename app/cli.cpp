@@ -113,6 +113,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.promoServer)) return fail("--promo-server needs an address");
             if (o.promoServer.rfind("http://", 0) != 0 && o.promoServer.rfind("https://", 0) != 0)
                 return fail("--promo-server must be an http:// or https:// address");
+            o.game.promoServer = o.promoServer;
         } else if (arg == "--log") {
             if (!value(o.logFile)) return fail("--log needs a file");
         } else if (arg == "--room") {

@@ -13,4 +13,5 @@ struct RunOptions {
     std::optional<std::string> room;
     std::optional<std::string> name;
     std::optional<engine::Colour> colour;
+    std::optional<std::string> promoServer;  // replaces the build's promotion server
 };
