@@ -98,13 +98,18 @@ void World::pass(F&& f) {
     const std::size_t end = instances_.size();
     for (std::size_t i = 0; i < end; ++i) {
         Instance* instance = instances_[i].get();
-        if (instance->alive_ && instance->active) f(*instance);
+        if (instance->alive_ && instance->active && instance->id_ < frameCut_) f(*instance);
     }
+    // Whatever the pass asked for happens now, before any later pass.
+    const std::uint64_t firstNew = nextId_;
+    if ((restartPending_ || pendingRoom_) && changeRoom()) frameCut_ = firstNew;
 }
 
 void World::runFrame(const FrameInput& input) {
     ++frame_;
     input_ = input;
+    frameCut_ = UINT64_MAX;
+    changeRoom();  // asked for between frames
 
     pass([](Instance& it) {
         for (int k = 0; k < Instance::kAlarms; ++k) {
@@ -141,12 +146,18 @@ void World::runFrame(const FrameInput& input) {
                 it.image_index -= std::floor(it.image_index / n) * n;
         }
     });
-    tweens_.advance(*this);
+    tweens_.advance(*this, frameCut_);
     endOfFrame();
 }
 
 void World::endOfFrame() {
     std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+    // A completion handler may have asked for a room too.
+    changeRoom();
+    frameCut_ = UINT64_MAX;
+}
+
+bool World::changeRoom() {
     if (restartPending_) {
         restartPending_ = false;
         pendingRoom_.reset();
@@ -157,13 +168,13 @@ void World::endOfFrame() {
         rooms_ = roomDefs_;
         if (restartHook_) restartHook_(*this);
         enterRoom(0);
-        return;
+        return true;
     }
-    if (pendingRoom_) {
-        const int next = *pendingRoom_;
-        pendingRoom_.reset();
-        enterRoom(next);
-    }
+    if (!pendingRoom_) return false;
+    const int next = *pendingRoom_;
+    pendingRoom_.reset();
+    enterRoom(next);
+    return true;
 }
 
 void World::draw(Canvas& canvas) {
@@ -202,11 +213,13 @@ void World::draw(Canvas& canvas) {
 void World::deliver(void (Instance::*handler)(const AsyncResult&), const AsyncResult& result) {
     pass([&](Instance& it) { (it.*handler)(result); });
     std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+    frameCut_ = UINT64_MAX;
 }
 
 void World::deliverResize() {
     pass([](Instance& it) { it.onWindowResized(); });
     std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+    frameCut_ = UINT64_MAX;
 }
 
 bool World::wantsText() {
