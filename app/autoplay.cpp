@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/gfx/sprite.h"
-#include "engine/platform/platform.h"
 #include "flower/o_petal.h"
 #include "options/o_color_button.h"
 #include "options/o_keyboard.h"
@@ -14,6 +13,7 @@
 #include "options/o_space.h"
 #include "options/o_text_field.h"
 #include "shell/globals.h"
+#include "ui/o_back_button.h"
 
 namespace {
 
@@ -127,11 +127,12 @@ std::vector<ScriptEvent> Autoplay::next(engine::World& world) {
         if (world.exists<o_petal>()) {
             pluck(world);
         } else if (g.petals_started && ++overFrames_ >= kCloseFrames) {
-            ++games_;
-            world.log().line("autoplay: game " + std::to_string(games_) + " ended, going back");
-            world.platform().audio().stopAll();
-            world.gotoRoom("name_color");
-            overFrames_ = 0;
+            if (auto* back = world.first<o_back_button>()) {
+                ++games_;
+                world.log().line("autoplay: game " + std::to_string(games_) + " ended, going back");
+                tapCentre(*back);
+                overFrames_ = 0;
+            }
         }
     }
     return planned_.empty() ? std::vector<ScriptEvent>{} : next(world);

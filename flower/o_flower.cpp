@@ -10,6 +10,7 @@
 #include "flower/o_tutorial.h"
 #include "shell/depths.h"
 #include "shell/globals.h"
+#include "ui/o_back_button.h"
 
 namespace {
 
@@ -186,6 +187,9 @@ void o_flower::growRings() {
                                                 kRingGrowSeconds[ring], engine::Ease::Entrance);
     }
     alarm[0] = kSnapshotDelay;
+    // The way back pops in with the open flower. Made now rather than with the room, its
+    // pop-in's random draw comes after the flower's, so a seed still grows its flower.
+    if (!w.exists<o_back_button>()) w.create<o_back_button>(0, 0);
 }
 
 void o_flower::onEndStep() {
