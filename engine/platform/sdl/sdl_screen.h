@@ -64,7 +64,7 @@ public:
     // As captureSurface, but pixels of the rectangle's bottom-left colour become
     // transparent, with softened edges (a picture cut out of its background).
     std::unique_ptr<Sprite> captureSurfaceKeyed(int x, int y, int w, int h, const std::string& name,
-                                                double originX, double originY);
+                                                double originX, double originY) override;
 
     // A w x h copy of the surface rectangle at (x, y), SDL_PIXELFORMAT_RGBA32, freed by
     // the caller with SDL_FreeSurface; parts beyond the surface are transparent black.
