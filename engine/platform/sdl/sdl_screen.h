@@ -10,10 +10,19 @@
 //
 // Every file written goes into the platform's journal (filesWritten). Failures return
 // false or null and say why in the log.
+//
+// A PNG of a surface rectangle is encoded and written off the frame: the pixels are read
+// at once (they are the frame drawn last), a worker encodes them into "<path>.part" and
+// renames it into place, and the outcome is collected kWriteFrames frames later (at a
+// beginFrame, waiting for the worker if it is still busy), when the journal or the log
+// hears of it. Collecting on a frame count rather than when the worker is done keeps a
+// headless run's dumps the same from run to run.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/colour.h"
 #include "engine/gfx/screen_mapping.h"
@@ -31,6 +40,8 @@ class SdlScreen : public Screen {
 public:
     static constexpr Size kInitialSurface{800, 1280};
     static constexpr int kMaxSide = 16384;  // longest side a render surface may have
+    static constexpr int kWriteFrames =
+        30;  // frames until a PNG written off the frame is collected
 
     // With `present` false (headless runs) endFrame() leaves the window alone: nobody
     // sees it, and the screenshot is composed from the surface anyway.
@@ -47,7 +58,8 @@ public:
     // and the old surface stays.
     void resizeSurface(int w, int h) override;
 
-    // Binds the surface as the drawing target and clears it to `clear`.
+    // Collects the PNG writes that are due, then binds the surface as the drawing target
+    // and clears it to `clear`.
     void beginFrame(Colour clear);
     // Unbinds the surface, draws it letterboxed into the window and presents (when
     // presenting).
@@ -57,8 +69,14 @@ public:
     // Where the surface is shown in the renderer's output, in output pixels.
     Letterbox letterbox() const;
 
+    // Saves the window as it was last presented, at once.
     bool saveScreenshot(const std::string& path) override;
+    // Reads the rectangle now and writes it off the frame (see above), every pixel of the
+    // surface opaque; false (logged) when nothing could be read. An earlier write to the
+    // same path is finished first, so the newer picture always wins.
     bool saveSurfacePng(int x, int y, int w, int h, const std::string& path) override;
+    // Waits for every PNG still being written and collects it.
+    void finishWrites();
     std::unique_ptr<Sprite> captureSurface(int x, int y, int w, int h, const std::string& name,
                                            double originX, double originY) override;
     // As captureSurface, but pixels of the rectangle's bottom-left colour become
@@ -80,6 +98,12 @@ private:
     SDL_Texture* makeTarget(int w, int h);
     Size outputSize() const;
     bool savePng(SDL_Surface* image, const std::string& path);
+    struct PendingWrite {
+        std::string path;
+        std::future<std::string> error;  // empty when written
+        int framesLeft;
+    };
+    void collect(PendingWrite& write);
     // A one-frame sprite made from `image`, which it frees; null without an image.
     std::unique_ptr<Sprite> spriteOf(SDL_Surface* image, const std::string& name, double originX,
                                      double originY);
@@ -91,6 +115,7 @@ private:
     Size size_{};
     bool present_;
     bool inFrame_ = false;
+    std::vector<PendingWrite> writes_;
 };
 
 }  // namespace engine
