@@ -11,6 +11,7 @@
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/recording_audio.h"
+#include "engine/platform/sdl/desktop_share.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "engine/platform/sdl/sound_files.h"
@@ -38,6 +39,7 @@ std::string withSlash(std::string dir) {
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     quiet_.toStderr(false);
+    share_ = std::make_unique<DesktopShare>(*this, !options_.headless && options_.launch);
     // Usable, if empty, until init(): nothing here dereferences a missing device.
     screen_ = std::make_unique<SdlScreen>(nullptr, journal(), quiet_);
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", quiet_);

@@ -1,7 +1,7 @@
 // SdlPlatform: the real device on SDL2. A window with a renderer, the render surface
 // and its presentation (SdlScreen), the canvas (SdlCanvas) with the fonts, the sprites
 // with their textures, SDL_mixer sound, the pointer and keys, addresses and the file
-// area.
+// area, and the desktop's stand-in for a share sheet (DesktopShare).
 //
 // Two ways to run:
 // - Windowed: a resizable window of windowW x windowH, an accelerated renderer with
@@ -149,7 +149,7 @@ private:
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
     QueuedDialogs dialogs_{*this};
-    std::unique_ptr<ShareSheet> share_ = std::make_unique<RecordingShare>(*this);
+    std::unique_ptr<ShareSheet> share_;  // a DesktopShare
     std::unique_ptr<Http> http_ = std::make_unique<RecordingHttp>(*this);
     std::unique_ptr<AdsExtension> ads_ = std::make_unique<RecordingAds>(*this);
     SdlInput input_;
