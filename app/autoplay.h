@@ -2,7 +2,7 @@
 // name on the on-screen keyboard, picks a swatch, plucks every petal in ring order and,
 // a few seconds into the closing effect, taps the back button to go back to the name
 // screen. It acts only through pointer events in room coordinates, which take the same
-// input path as a real pointer.
+// input path as a real pointer, and answers a question that shows with key N.
 #pragma once
 
 #include <deque>
