@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/gfx/sprite.h"
+#include "engine/platform/platform.h"
 #include "flower/o_petal.h"
 #include "options/o_color_button.h"
 #include "options/o_keyboard.h"
