@@ -34,6 +34,7 @@ struct Scene {
     engine::SpriteBank sprites;
     engine::NullPlatform platform;
     engine::World world{log, random, sprites, platform};
+    o_rate_init* tracker = world.create<o_rate_init>(0, 0);
 };
 
 }  // namespace
@@ -41,8 +42,9 @@ struct Scene {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Scene scene;
     engine::World& w = scene.world;
-    w.destroyAll<o_rate_init>();
-    auto* tracker = w.create<o_rate_init>(0, 0);
+    o_rate_init* tracker = scene.tracker;
+    tracker->rate_enabled = 1;
+    tracker->rate_count = 0;
     globals(w) = Globals{};
     const std::string path = scene.platform.fileArea() + "KD_save.txt";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
