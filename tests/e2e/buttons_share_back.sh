@@ -5,7 +5,6 @@
 # name_color.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/buttons_lib.sh"
-start_x
 
 FLOWER=(--seed 1 --room flower --name ANNA --colour '#E91E63')
 # The flower of seed 1 as a headless run grows it, and a script that plucks it late
@@ -13,6 +12,10 @@ FLOWER=(--seed 1 --room flower --name ANNA --colour '#E91E63')
 "$PETALS" --headless "${FLOWER[@]}" --frames 200 --dump "$WORK/layout.jsonl" --log /dev/null
 jq -r --argjson len "$(cat "$TOOLS/petal_lengths.json")" --argjson start 400 \
   -f "$TOOLS/pluck_script.jq" "$WORK/layout.jsonl" > "$WORK/pluck.txt"
+
+# The X server only now: with a display about, SDL reaches for the session bus even in a
+# headless run, and the bus library leaves an allocation behind that LeakSanitizer reports.
+start_x
 
 start_game_with "${FLOWER[@]}" --input "$WORK/pluck.txt"
 wait_dump '[.instances[] | select(.kind == "o_share_button")] | length == 1' 20

@@ -98,7 +98,7 @@ void SdlScreen::resizeSurface(int w, int h) {
 void SdlScreen::beginFrame(Colour clear) {
     for (PendingWrite& write : writes_)
         if (--write.framesLeft <= 0) collect(write);
-    std::erase_if(writes_, [](const PendingWrite& write) { return !write.error.valid(); });
+    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
     if (!texture_) return;
     SDL_SetRenderTarget(renderer_, texture_);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
@@ -226,16 +226,17 @@ bool SdlScreen::savePng(SDL_Surface* image, const std::string& path) {
 }
 
 void SdlScreen::collect(PendingWrite& write) {
-    const std::string error = write.error.get();
-    if (error.empty())
-        journal_.filesWritten.push_back(write.path);
+    if (!write.thread) return;
+    SDL_WaitThread(write.thread, nullptr);
+    write.thread = nullptr;
+    if (write.job->error.empty())
+        journal_.filesWritten.push_back(write.job->path);
     else
-        log_.line("screen: " + error);
+        log_.line("screen: " + write.job->error);
 }
 
 void SdlScreen::finishWrites() {
-    for (PendingWrite& write : writes_)
-        if (write.error.valid()) collect(write);
+    for (PendingWrite& write : writes_) collect(write);
     writes_.clear();
 }
 
@@ -254,9 +255,20 @@ bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& pa
             for (int px = part.x - x; px < part.x - x + part.w; ++px) row[px * 4 + 3] = 255;
         }
     for (PendingWrite& write : writes_)
-        if (write.path == path && write.error.valid()) collect(write);
-    std::erase_if(writes_, [](const PendingWrite& write) { return !write.error.valid(); });
-    writes_.push_back({path, std::async(std::launch::async, writePng, image, path), kWriteFrames});
+        if (write.job->path == path) collect(write);
+    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
+    auto job = std::make_unique<PngJob>(PngJob{image, path, ""});
+    const auto run = [](void* data) {
+        auto* png = static_cast<PngJob*>(data);
+        png->error = writePng(png->image, png->path);
+        return 0;
+    };
+    SDL_Thread* thread = SDL_CreateThread(run, "png writer", job.get());
+    if (!thread) {  // no thread to be had: write it here
+        log_.line("screen: no thread for " + path + " (" + sdlError() + "), written in the frame");
+        return savePng(image, path);
+    }
+    writes_.push_back({std::move(job), thread, kWriteFrames});
     return true;
 }
 

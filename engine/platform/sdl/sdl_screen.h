@@ -19,7 +19,6 @@
 // headless run's dumps the same from run to run.
 #pragma once
 
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -98,9 +98,16 @@ private:
     SDL_Texture* makeTarget(int w, int h);
     Size outputSize() const;
     bool savePng(SDL_Surface* image, const std::string& path);
-    struct PendingWrite {
+    // One PNG being written by an SDL thread (SDL frees what it keeps for its own
+    // threads, such as the error text, when they end).
+    struct PngJob {
+        SDL_Surface* image;
         std::string path;
-        std::future<std::string> error;  // empty when written
+        std::string error;  // set by the thread; empty when written
+    };
+    struct PendingWrite {
+        std::unique_ptr<PngJob> job;
+        SDL_Thread* thread = nullptr;  // null once collected
         int framesLeft;
     };
     void collect(PendingWrite& write);
