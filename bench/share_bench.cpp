@@ -104,3 +104,19 @@ void BM_SnapshotPngOffTheFrame(benchmark::State& state) {
 BENCHMARK(BM_SnapshotKeyedCapture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotPngInTheFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotPngOffTheFrame)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The part of both that reads the render surface back.
+void BM_SnapshotReadBack(benchmark::State& state) {
+    BloomedFlower scene;
+    if (!scene.world) return state.SkipWithError("no headless platform");
+    for (auto _ : state) {
+        SDL_Surface* image = scene.platform->sdlScreen().readSurface(kX, kY, kW, kH);
+        SDL_FreeSurface(image);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SnapshotReadBack)->Unit(benchmark::kMillisecond);
