@@ -226,6 +226,7 @@ TEST_F(SaveWorld, KilledAtAnyMomentTheFileIsAlwaysAWholeSave) {
     save_data(tw.world);
     std::srand(7);
     constexpr int kKills = 300;
+    int midWrite = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -241,11 +242,15 @@ TEST_F(SaveWorld, KilledAtAnyMomentTheFileIsAlwaysAWholeSave) {
         ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        // A temporary file left behind shows the kill came in the middle of a write.
+        if (std::filesystem::exists(savePath() + ".tmp")) ++midWrite;
         const auto record = engine::base64Decode(readAll(savePath()));
         ASSERT_TRUE(record) << "after kill " << kill << " the file is not base64";
         EXPECT_EQ(std::count(record->begin(), record->end(), '|'), 6)
             << "after kill " << kill << ": " << *record;
     }
+    EXPECT_GT(midWrite, 0) << "no kill came during a write; the test proves nothing";
+    RecordProperty("kills_during_a_write", midWrite);
 }
 
 }  // namespace
