@@ -40,8 +40,8 @@ class SdlScreen : public Screen {
 public:
     static constexpr Size kInitialSurface{800, 1280};
     static constexpr int kMaxSide = 16384;  // longest side a render surface may have
-    static constexpr int kWriteFrames =
-        30;  // frames until a PNG written off the frame is collected
+    // Frames until a PNG written off the frame is collected.
+    static constexpr int kWriteFrames = 30;
 
     // With `present` false (headless runs) endFrame() leaves the window alone: nobody
     // sees it, and the screenshot is composed from the surface anyway.
@@ -110,6 +110,7 @@ private:
         SDL_Thread* thread = nullptr;  // null once collected
         int framesLeft;
     };
+    // Waits for the write's thread, if it still has one, and journals or logs the outcome.
     void collect(PendingWrite& write);
     // A one-frame sprite made from `image`, which it frees; null without an image.
     std::unique_ptr<Sprite> spriteOf(SDL_Surface* image, const std::string& name, double originX,
