@@ -3,6 +3,17 @@
 
 TOOLS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)"
 
+# The last complete dump line, from one read of the file: lib.sh's version looks at the
+# file twice, and a line the game starts between the two looks complete.
+last_dump() {
+  tail -n 2 "$WORK/dump.jsonl" > "$WORK/last_two.jsonl"
+  if [ "$(tail -c 1 "$WORK/last_two.jsonl" | od -An -c | tr -d ' ')" = '\n' ]; then
+    tail -n 1 "$WORK/last_two.jsonl"
+  else
+    head -n 1 "$WORK/last_two.jsonl"
+  fi
+}
+
 # Starts the game windowed with --no-launch (nothing reaches a browser or a viewer), a
 # dump every 5 frames and the extra options given; sets GAME_PID and `win`.
 start_game_with() {
@@ -32,7 +43,8 @@ click_kind() {
 }
 
 # Every dump so far, as one array (journal entries appear once, in the dump after them).
-all_dumps() { jq -s '.' "$WORK/dump.jsonl"; }
+# Only complete lines: the game may be writing the next one.
+all_dumps() { head -n "$(wc -l < "$WORK/dump.jsonl")" "$WORK/dump.jsonl" | jq -s '.'; }
 
 # Drags one open, grown petal outwards until it fades, as a finger would.
 pluck_one() {
