@@ -12,9 +12,9 @@ run() {  # seed output
   # The file area differs between the runs; what is written into it must not.
   sed -i "s|$WORK/data-$2/||g" "$WORK/$2.jsonl"
 }
-run 5 first &
-run 5 second &
-run 6 other &
+run 2 first &
+run 2 second &
+run 4 other &
 wait
 
 [ "$(wc -l < "$WORK/first.jsonl")" -eq 60 ] || fail "expected 60 dumps, got $(wc -l < "$WORK/first.jsonl")"
@@ -23,7 +23,7 @@ jq -e -s 'map(.room) | (index("flower") != null) and .[-1] == "name_color"' \
   "$WORK/first.jsonl" >/dev/null || fail "the run did not play a whole game"
 cmp -s "$WORK/first.jsonl" "$WORK/second.jsonl" || {
   diff <(jq -c . "$WORK/first.jsonl") <(jq -c . "$WORK/second.jsonl") | head -5 >&2
-  fail "two runs of seed 5 dumped differently"
+  fail "two runs of seed 2 dumped differently"
 }
-cmp -s "$WORK/first.jsonl" "$WORK/other.jsonl" && fail "seed 6 dumped exactly as seed 5"
+cmp -s "$WORK/first.jsonl" "$WORK/other.jsonl" && fail "seed 4 dumped exactly as seed 2"
 echo "PASS determinism"
