@@ -89,3 +89,17 @@ name_screen "$OUT/" 540x960 with-field
 for shape in tall_phone:450x975 tablet:600x800 landscape:960x540; do
   name_screen "$OUT/layout/${shape%%:*}_" "${shape#*:}"
 done
+
+# The cross-promotion overlay over the name screen, against the loopback promotion server.
+# Seed 22 draws slot 0; the picture answers after a second, so the name screen is up.
+# Key S belongs to the start-up object, which the overlay suspends once it takes presses,
+# so S is pressed every frame and the last screenshot shows the overlay at full size.
+SERVER="$(dirname "$PETALS")/tools/promo_server/promo_server"
+"$SERVER" --port 0 --quiet --fault '*.png=slow=1' >"$WORK/promo_address" &
+promo_pid=$!
+for _ in $(seq 50); do [ -s "$WORK/promo_address" ] && break; sleep 0.1; done
+seq 60 900 | sed 's/$/ key S/' > "$WORK/overlay.txt"
+run 540x960 "$WORK/overlay.txt" 900 --seed 22 --promo-server "$(head -n 1 "$WORK/promo_address")"
+kill "$promo_pid"
+cp "$(ls -t "$WORK/data"/[0-9]*.png | head -n 1)" "$OUT/overlay.png"
+echo "wrote $OUT/overlay.png"
