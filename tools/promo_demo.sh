@@ -18,8 +18,8 @@ cleanup() {
 trap cleanup EXIT
 
 faults=()
-read -r -a specs <<<"${PROMO_FAULTS:-}"  # split on blanks, never globbed
-for f in "${specs[@]}"; do faults+=(--fault "$f"); done
+read -r -a fault_list <<<"${PROMO_FAULTS:-}"  # split on blanks, never globbed
+for f in "${fault_list[@]}"; do faults+=(--fault "$f"); done
 build/dev/tools/promo_server/promo_server --port 0 "${faults[@]}" >"$WORK/address" &
 SERVER_PID=$!
 for _ in $(seq 50); do [ -s "$WORK/address" ] && break; sleep 0.1; done

@@ -81,12 +81,12 @@ bool unescape(const std::string& text, std::string& out, std::string& error) {
     return true;
 }
 
-bool parseFault(const std::string& spec, Fault& out, std::string& error) {
-    const auto eq = spec.find('=');
+bool parseFault(const std::string& given, Fault& out, std::string& error) {
+    const auto eq = given.find('=');
     if (eq == std::string::npos || eq == 0) return error = "a fault is PATH=KIND", false;
     out = Fault{};
-    out.glob = spec.substr(0, eq);
-    std::string rest = spec.substr(eq + 1);
+    out.glob = given.substr(0, eq);
+    std::string rest = given.substr(eq + 1);
     // A trailing @N limits the fault to the first N requests.
     if (const auto at = rest.rfind('@'); at != std::string::npos) {
         int times = 0;

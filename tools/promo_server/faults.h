@@ -34,7 +34,7 @@ struct Fault {
 };
 
 // Reads PATH=KIND[@N]; false with `error` set when it is not one.
-bool parseFault(const std::string& spec, Fault& out, std::string& error);
+bool parseFault(const std::string& given, Fault& out, std::string& error);
 
 // Decodes \n, \r, \t, \\ and \xHH in `text`; false with `error` on a bad escape.
 bool unescape(const std::string& text, std::string& out, std::string& error);
