@@ -8,9 +8,15 @@ printf '40 down 400 640\n41 up\n900 key S\n' > "$WORK/script.txt"
 run() {  # seed output
   mkdir -p "$WORK/data-$2"
   "$PETALS" --headless --seed "$1" --autoplay --input "$WORK/script.txt" --frames 1500 \
-    --dump-every 25 --dump "$WORK/$2.jsonl" --data-dir "$WORK/data-$2/" --log /dev/null
+    --dump-every 25 --dump "$WORK/$2.jsonl" --data-dir "$WORK/data-$2/" --log /dev/null \
+    --promo-server "http://127.0.0.1:1/app_promo/"
   # The file area differs between the runs; what is written into it must not.
   sed -i "s|$WORK/data-$2/||g" "$WORK/$2.jsonl"
+  # The promotion picture's refused connection is reported in whatever frame the network
+  # takes: its transfer records and log lines (the failure and the overlay's request id)
+  # are no part of the game's run.
+  jq -c 'del(.platform.requests) | .log |= map(select(test("^http: |^[0-9]+$") | not))' \
+    "$WORK/$2.jsonl" >"$WORK/$2.run" && mv "$WORK/$2.run" "$WORK/$2.jsonl"
 }
 run 2 first &
 run 2 second &
