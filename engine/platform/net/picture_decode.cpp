@@ -1,9 +1,8 @@
 #include "engine/platform/net/picture_decode.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
-#include <climits>
 #include <cstring>
 
 namespace engine {
@@ -51,23 +50,30 @@ DecodedPicture decodePicture(const unsigned char* data, std::size_t size, int ma
                       std::to_string(header.height) + ")";
         return out;
     }
-    if (size > std::size_t(INT_MAX)) {
-        out.problem = "PNG too long to read";
+    // libpng's simplified reader reports a broken file in its message instead of printing
+    // to the terminal, as the reader SDL_image uses does.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        out.problem = std::string("PNG does not decode: ") + image.message;
+        png_image_free(&image);
         return out;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) {
-        out.problem = std::string("cannot read the body: ") + SDL_GetError();
-        return out;
-    }
-    // PNG only, whatever else SDL_image could read: the header checked above is a PNG's.
-    SurfacePtr surface(IMG_LoadPNG_RW(rw));
-    SDL_RWclose(rw);
+    image.format = PNG_FORMAT_RGBA;
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
+                                                      static_cast<int>(image.height), 32,
+                                                      SDL_PIXELFORMAT_RGBA32));
     if (!surface) {
-        out.problem = std::string("PNG does not decode: ") + IMG_GetError();
+        out.problem = std::string("no memory for the picture: ") + SDL_GetError();
+        png_image_free(&image);
         return out;
     }
-    if (std::uint32_t(surface->w) != header.width || std::uint32_t(surface->h) != header.height) {
+    if (!png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr)) {
+        out.problem = std::string("PNG does not decode: ") + image.message;
+        png_image_free(&image);
+        return out;
+    }
+    if (image.width != header.width || image.height != header.height) {
         out.problem = "PNG decodes to another size than its header gives";
         return out;
     }

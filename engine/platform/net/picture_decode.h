@@ -1,9 +1,9 @@
 // Pictures from the network: a PNG's header is checked against the size caps before
-// anything is decoded, then SDL_image decodes it from memory. Safe to call off the
+// anything is decoded, then libpng decodes it from memory into an SDL surface. Safe to call off the
 // main thread (it makes no texture); the HTTP worker and the fuzz target use it.
 //
-// Only PNG is taken: other formats SDL_image knows are "not a picture" here, so the
-// caps read from the header hold for every picture that is decoded.
+// Only PNG is taken: other formats are "not a picture" here, so the caps read from the
+// header hold for every picture that is decoded.
 #pragma once
 
 #include <cstddef>
