@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "options/md_color.h"
@@ -52,7 +53,15 @@ void o_init::onAlarm(int index) {
     if (index == 0) ads_check_internet(*this);
 }
 
-void o_init::onAdsEvent(const engine::AsyncResult& event) { ads_social_event(*this, event); }
+void o_init::onAdsEvent(const engine::AsyncResult& event) {
+    ads_social_event(*this, rewards, event);
+}
+
+void o_init::describe(engine::FieldSink& out) const {
+    describeValue(out, "rewarded", rewards.rewarded);
+    describeValue(out, "reward", rewards.reward);
+    describeValue(out, "rewardCurrency", rewards.rewardCurrency);
+}
 
 void o_init::onKey(engine::Key key) {
     if (key == engine::Key::S) save_screenshot(world());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/instance.h"
+#include "services/ads.h"
 
 class o_init : public engine::Instance {
 public:
@@ -12,6 +13,11 @@ public:
     void onAlarm(int index) override;
     void onAdsEvent(const engine::AsyncResult& event) override;
     void onKey(engine::Key key) override;
+    // Lists `rewarded`, `reward` and `rewardCurrency`.
+    void describe(engine::FieldSink& out) const override;
+
+    // The fields `rewarded`, `reward`, `rewardCurrency` of a completed rewarded video.
+    AdsReward rewards;
 };
 
 // Saves a screenshot in the file area under a random "<n>.png" that no earlier file has;

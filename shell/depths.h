@@ -21,4 +21,5 @@ inline constexpr double kTutorial = -250;
 inline constexpr double kFirework = -300;  // bursts, shells and sparks, over the flower
 // Long-lived objects.
 inline constexpr double kRateInit = 0;
+inline constexpr double kHouseApp = -1000;  // the promotion overlay, over everything
 }  // namespace depths

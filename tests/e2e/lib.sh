@@ -68,10 +68,10 @@ last_dump() {
 }
 
 # Starts the game at 540x960 in the private X server with a dump every 5 frames and the
-# seed $1, and sets GAME_PID and `win` (its window id).
+# seed $1 (further arguments go to the game), and sets GAME_PID and `win` (its window id).
 start_game() {
   "$PETALS" --window 540x960 --data-dir "$WORK/data" --dump "$WORK/dump.jsonl" --dump-every 5 \
-    --log "$WORK/log.txt" --seed "$1" &
+    --log "$WORK/log.txt" --seed "$@" &
   GAME_PID=$!
   win=$(wait_window)
   xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true

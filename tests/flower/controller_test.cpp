@@ -37,7 +37,7 @@ TEST(Controller, AGameStartsWithTheNameAndAResetVerdict) {
     EXPECT_EQ(game.controller()->text, "For you Ola");
     EXPECT_EQ(game.g().loves_you, 0);
     EXPECT_EQ(game.g().petals_started, 0);
-    EXPECT_EQ(countOf(game.platform.journal().adsCalls, "interstitial_request"), 1);
+    EXPECT_EQ(game.g().interstitial_count_curr, 4) << "the start of a game counts for ads";
     EXPECT_EQ(game.controller()->lod.get(), game.stem());
     // Growing and waiting: no effect, whatever the petal count.
     for (int i = 0; i < FlowerGame::kBloomFrames + 30; ++i) {
