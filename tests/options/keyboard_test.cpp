@@ -272,4 +272,68 @@ TEST_F(NameField, KeysWhoseFieldIsGoneTypeNothingAndSaySo) {
     EXPECT_FALSE(tw.world.exists<o_k_button>());
 }
 
+// One frame of the physical keyboard: key presses, then typed text.
+void physical(testing_support::TestWorld& tw, std::vector<engine::Key> keys, std::string text) {
+    engine::FrameInput in;
+    in.x = in.y = -1000;  // the pointer rests off every key
+    in.keys = std::move(keys);
+    in.text = std::move(text);
+    tw.world.runFrame(in);
+}
+
+// The on-screen keys and the physical keyboard edit the text through the same routines:
+// each case types once on screen ('<' backspace, '_' space, '!' OK) and once on the
+// physical keyboard (text, with '\b' for Backspace and '\n' for Enter, one frame each).
+TEST_F(NameField, BothKeyboardsTypeTheSameWay) {
+    struct Case {
+        const char* screen;
+        const char* physical;
+        const char* typed;
+        bool open;  // the keyboard is still open afterwards
+    };
+    const Case cases[] = {
+        {"ROSS", "ross", "ROSS", true},
+        {"ROSS", "RoSs", "ROSS", true},
+        {"ANN_LEE", "Ann Lee", "ANN LEE", true},
+        {"AB<", "ab\b", "A", true},
+        {"<", "\b", "", true},
+        {"EVA!", "eva\n", "EVA", false},
+        {"!", "\n", "", false},
+        {"", "1-?\t.\xc3\xa9\xe2\x82\xac", "", true},  // nothing the keys cannot type
+        {"ZOE", "z0o\xc3\xa9" "e", "ZOE", true},
+    };
+    for (const Case& c : cases) {
+        tapField();
+        ASSERT_TRUE(typeKeys(tw, c.screen)) << c.screen;
+        const std::string byScreen = text();
+        const bool openByScreen = tw.world.exists<o_keyboard>();
+
+        tapField();
+        for (const char* p = c.physical; *p; ++p) {
+            if (*p == '\b')
+                physical(tw, {engine::Key::Backspace}, "");
+            else if (*p == '\n')
+                physical(tw, {engine::Key::Enter}, "");
+            else
+                physical(tw, {}, std::string(1, *p));
+        }
+        EXPECT_EQ(byScreen, c.typed) << c.screen;
+        EXPECT_EQ(text(), c.typed) << c.physical;
+        EXPECT_EQ(openByScreen, c.open) << c.screen;
+        EXPECT_EQ(tw.world.exists<o_keyboard>(), c.open) << c.physical;
+        EXPECT_EQ(tw.world.wantsText(), c.open) << "typed text is wanted only while it is open";
+    }
+}
+
+TEST_F(NameField, TextAndKeysOfOneFrameAndNoKeyboardTypeNothing) {
+    physical(tw, {engine::Key::Backspace}, "abc");
+    EXPECT_EQ(text(), "His or Her Name") << "without a keyboard the field takes no text";
+    tapField();
+    physical(tw, {engine::Key::Backspace}, "ab");  // keys come before the text
+    EXPECT_EQ(text(), "AB");
+    physical(tw, {engine::Key::Enter}, "c");  // closed first: the rest is not typed
+    EXPECT_EQ(text(), "AB");
+    EXPECT_FALSE(tw.world.exists<o_k_button>());
+}
+
 }  // namespace
