@@ -158,6 +158,11 @@ int runGame(const CommandLine& o) {
     while (running) {
         platform.pollEvents(events);
         if (events.quit) break;
+        if (events.resized) {
+            // Between frames, as the world expects: the view is fitted again first.
+            events.resized = false;
+            world.deliverResize();
+        }
         int due = 1;
         if (!o.headless) {
             const Uint64 now = SDL_GetPerformanceCounter();

@@ -9,6 +9,7 @@
 #include "services/o_HOUSE_APP.h"
 #include "services/o_rate_init.h"
 #include "shell/config.h"
+#include "shell/fit_view.h"
 #include "shell/globals.h"
 #include "shell/o_up_scale2.h"
 #include "shell/run_options.h"
@@ -55,8 +56,19 @@ void o_init::onAlarm(int index) {
 void o_init::onAdsEvent(const engine::AsyncResult& event) { ads_social_event(*this, event); }
 
 void o_init::onKey(engine::Key key) {
-    if (key == engine::Key::S) save_screenshot(world());
+    if (key == engine::Key::S && !save_screenshot(world()).empty())
+        world().platform().notify("Screenshot saved");
     if (key == engine::Key::R) world().restart();
+    if (key == engine::Key::M) toggle_sound(world());
+}
+
+void o_init::onWindowResized() { refit_view(world()); }
+
+void toggle_sound(engine::World& world) {
+    Globals& g = globals(world);
+    g.sound = g.sound == 1 ? 0 : 1;
+    if (g.sound == 0) world.platform().audio().stopAll();
+    world.platform().notify(g.sound == 1 ? "Sound on" : "Sound off");
 }
 
 std::string save_screenshot(engine::World& world) {
