@@ -39,7 +39,7 @@ start_x() {
 wait_window() {
   local id
   for _ in $(seq 100); do
-    id=$(xdotool search --name '^petals$' 2>/dev/null | head -1 || true)
+    id=$(xdotool search --name '^Petals$' 2>/dev/null | head -1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
