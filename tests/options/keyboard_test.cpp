@@ -237,6 +237,36 @@ TEST_F(NameField, TextIsCentredOnXFourHundredWhateverTheFieldsX) {
     EXPECT_EQ(canvas.texts[0].colour, engine::Colour::black());
 }
 
+// The name has no length limit: a text wider than the visible area (20 units kept free
+// at each edge) is drawn smaller, still centred on x 400 and on the field.
+TEST_F(NameField, ALongTextShrinksToFitTheVisibleWidth) {
+    const struct {
+        std::size_t letters;  // 10 units each
+        double left, right;   // bounds globals
+        double scale;
+    } cases[] = {
+        {10, 0, 800, 1},       {76, 0, 800, 1},      {200, 0, 800, 0.38},
+        {200, -80, 880, 0.46}, {200, -738, 1538, 1},
+    };
+    for (const auto& c : cases) {
+        globals(tw.world).bLeftX = c.left;
+        globals(tw.world).bRightX = c.right;
+        field->myTXT = std::string(c.letters, 'W');
+        options_test::RecordingCanvas canvas;
+        tw.world.draw(canvas);
+        ASSERT_EQ(canvas.texts.size(), 1u);
+        const auto& drawn = canvas.texts[0];
+        EXPECT_EQ(drawn.text, field->myTXT);
+        EXPECT_DOUBLE_EQ(drawn.scale, c.scale) << c.letters << " letters";
+        const double width = 10.0 * static_cast<double>(c.letters) * c.scale;
+        EXPECT_DOUBLE_EQ(drawn.x, 400 - width / 2);
+        EXPECT_DOUBLE_EQ(drawn.y, 640 - 20 * c.scale / 2);
+        EXPECT_GE(drawn.x, c.left + 20 - 1e-9);
+        EXPECT_LE(drawn.x + width, c.right - 20 + 1e-9);
+        EXPECT_EQ(canvas.textScale(), 1);
+    }
+}
+
 TEST_F(NameField, KeyWhoseKeyboardIsGoneRemovesItself) {
     tapField();
     tw.world.destroyAll<o_keyboard>();
@@ -300,7 +330,10 @@ TEST_F(NameField, BothKeyboardsTypeTheSameWay) {
         {"EVA!", "eva\n", "EVA", false},
         {"!", "\n", "", false},
         {"", "1-?\t.\xc3\xa9\xe2\x82\xac", "", true},  // nothing the keys cannot type
-        {"ZOE", "z0o\xc3\xa9" "e", "ZOE", true},
+        {"ZOE",
+         "z0o\xc3\xa9"
+         "e",
+         "ZOE", true},
     };
     for (const Case& c : cases) {
         tapField();
