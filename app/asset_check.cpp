@@ -48,6 +48,7 @@ std::string folderProblem(const char* what, const fs::path& dir) {
 std::string checkAssets(const std::string& dirText) {
     const fs::path dir(dirText);
     const fs::path sprites = dir / "sprites", fonts = dir / "fonts", sounds = dir / "sounds";
+    if (std::string problem = folderProblem("assets", dir); !problem.empty()) return problem;
     for (const auto& [what, path] :
          {std::pair{"sprites", sprites}, std::pair{"fonts", fonts}, std::pair{"sounds", sounds}})
         if (std::string problem = folderProblem(what, path); !problem.empty()) return problem;
