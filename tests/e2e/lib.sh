@@ -6,9 +6,14 @@ PETALS=${1:?usage: $0 path/to/petals}
 WORK=$(mktemp -d)
 XVFB_PID=""
 GAME_PID=""
+WM_PID=""
 
 cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  if [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; then
+    # Let the game close its window before its X server goes.
+    for _ in $(seq 30); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+  fi
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -33,6 +38,18 @@ start_x() {
     sleep 0.1
   done
   fail "no X server could be started"
+}
+
+# Starts a window manager on the private X server, as a desktop has one: fullscreen,
+# decorations and the close button behave as players see them.
+start_wm() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)" == *"window id"* ]] && return 0
+    sleep 0.1
+  done
+  fail "no window manager could be started"
 }
 
 # Waits until the game's window exists and prints its id.
