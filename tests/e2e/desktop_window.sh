@@ -31,6 +31,15 @@ awk -v w="$w" -v h="$h" 'BEGIN { exit !(w / h > 0.55 && w / h < 0.575) }' || fai
 xprop -id "$win" _NET_WM_ICON >"$WORK/icon.txt" 2>&1 || true
 grep -q "Icon (128 x 128)" "$WORK/icon.txt" || fail "the window has no icon: $(head -c 200 "$WORK/icon.txt")"
 
+# Waits up to 5 s for the game to end by itself and sets rc to its exit code.
+wait_exit() {
+  for _ in $(seq 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not quit"
+  rc=0
+  wait "$GAME_PID" || rc=$?
+  GAME_PID=""
+}
+
 bounds() { last_dump | jq -c '[.globals.bLeftX, .globals.bUpY, .globals.bRightX, .globals.bDownY]'; }
 # The fitted view of a window of $1 x $2, as the fitter computes it (portrait rounds).
 expect_fit() {
@@ -70,31 +79,28 @@ xdotool windowsize "$win" 400 900
 expect_fit 400 900
 
 # Ctrl+Q quits: exit 0, and the frame it ended on is in the dump.
-xdotool key --window "$win" ctrl+q
-for _ in $(seq 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-set +e
-wait "$GAME_PID"
-rc=$?
-set -e
-GAME_PID=""
+# The game may be gone before the key is released: that is no failure.
+xdotool key --window "$win" ctrl+q 2>/dev/null || true
+wait_exit
 [ "$rc" = 0 ] || fail "Ctrl+Q ended the game with exit $rc"
 grep -v '^petals: ' "$WORK/err.txt" >"$WORK/noise.txt" || true
 [ ! -s "$WORK/noise.txt" ] || fail "the terminal got more than warnings: $(head -n 3 "$WORK/noise.txt")"
 echo "terminal: $(cat "$WORK/err.txt")"
 
-# The window's close button (the window manager's close) quits the same way.
+# The window's close button quits the same way: the window manager's close (Alt+F4 to
+# the focused window) asks the game to quit.
 "$PETALS" --data-dir "$WORK/data" --dump "$WORK/dump2.jsonl" --dump-every 1000 --seed 9 2>/dev/null &
 GAME_PID=$!
-win=$(wait_window)
-sleep 0.5
-xdotool windowactivate --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" alt+F4
-for _ in $(seq 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-set +e
-wait "$GAME_PID"
-rc=$?
-set -e
-GAME_PID=""
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name '^Petals$' 2>/dev/null | head -1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || fail "the second game's window did not appear"
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+sleep 0.3
+xdotool key alt+F4 2>/dev/null || true
+wait_exit
 [ "$rc" = 0 ] || fail "closing the window ended the game with exit $rc"
 [ "$(wc -l <"$WORK/dump2.jsonl")" -ge 1 ] || fail "closing the window left no dump"
 echo "PASS desktop_window"
