@@ -219,10 +219,11 @@ TEST(Translate, DesktopKeysAndTyping) {
 TEST(Translate, AKeyAfterTypedTextWaitsForTheNextFrame) {
     engine::SdlInput input;
     input.setTyping(true);
-    std::deque<SDL_Event> batch{typed("a"), typed("n"), key(SDL_SCANCODE_RETURN), typed("x")};
+    std::deque<SDL_Event> batch{typed("a"), key(SDL_SCANCODE_N), typed("n"),
+                                key(SDL_SCANCODE_RETURN), typed("x")};
     FrameEvents first;
     input.pollFrom(batch, kWindow, first);
-    EXPECT_EQ(first.text, "an");
+    EXPECT_EQ(first.text, "an") << "a letter's own key does not hold the text back";
     EXPECT_TRUE(first.keys.empty());
     std::deque<SDL_Event> none;
     FrameEvents second;

@@ -101,7 +101,12 @@ void SdlInput::pollFrom(std::deque<SDL_Event>& events, Size window, FrameEvents&
     kept_.clear();
     while (!events.empty()) {
         const SDL_Event event = events.front();
-        if (event.type == SDL_KEYDOWN && !out.text.empty()) {
+        // Only the keys that edit the text need to wait; letters are text themselves.
+        const SDL_Scancode code =
+            event.type == SDL_KEYDOWN ? event.key.keysym.scancode : SDL_SCANCODE_UNKNOWN;
+        const bool edits = code == SDL_SCANCODE_BACKSPACE || code == SDL_SCANCODE_RETURN ||
+                           code == SDL_SCANCODE_KP_ENTER;
+        if (edits && !out.text.empty()) {
             kept_.assign(events.begin(), events.end());
             break;
         }

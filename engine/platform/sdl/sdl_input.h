@@ -9,8 +9,8 @@
 // Alt+Enter to toggle fullscreen (never seen by the game as Enter).
 //
 // A frame applies its keys before its text; so that "ann" then Enter typed within one
-// frame is not closed before the text lands, poll() keeps a key that follows typed text
-// (and every event after it) for the next frame.
+// frame is not closed before the text lands, poll() keeps Enter or Backspace that
+// follows typed text (and every event after it) for the next frame.
 #pragma once
 
 #include <SDL_events.h>
@@ -28,7 +28,8 @@ public:
     // 0..1 touch coordinates into pixels.
     void translate(const SDL_Event& event, Size window, FrameEvents& out);
     // Takes the pending SDL events (and any kept back by the last call) and translates
-    // them into `out`, keeping back a key that follows text typed in this batch.
+    // them into `out`, keeping back Enter or Backspace that follows text typed in this
+    // batch.
     void poll(Size window, FrameEvents& out);
     // Translates `events` as poll() would take them from SDL's queue.
     void pollFrom(std::deque<SDL_Event>& events, Size window, FrameEvents& out);
