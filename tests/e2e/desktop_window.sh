@@ -5,6 +5,11 @@
 # the view fitted again (the bounds in the dump); Ctrl+Q quits with exit 0 and the last
 # frame dumped; and nothing but warnings reaches the terminal.
 source "$(dirname "$0")/lib.sh"
+# This test checks the exit code of a real window's game. Under AddressSanitizer the
+# system's D-Bus and GL driver libraries leave allocations at exit that LeakSanitizer
+# reports now and then; memory errors are still caught, and the headless tests check
+# the game's own leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_x 1366x768
 start_wm
 
