@@ -146,7 +146,7 @@ int runGame(const CommandLine& o) {
     device.assetDir = assets;
     engine::SdlPlatform platform(device);
     if (!platform.init(log)) {
-        std::fprintf(stderr, "petals: the device could not be started (see the log)\n");
+        std::fprintf(stderr, "petals: the device could not be started (the log says more)\n");
         return 1;
     }
     if (o.logFile.empty()) log.note("log: " + area + "petals.log");

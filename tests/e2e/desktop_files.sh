@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Bad files and bad text through the real binary, headless: each case gives its exit
 # code and the first line it prints on standard error. A run that goes well prints
-# nothing at all; text that is not UTF-8 never aborts the dump.
+# nothing at all; text that is not UTF-8 never aborts the dump; a windowed run without a
+# display refuses.
 source "$(dirname "$0")/lib.sh"
 
 W="$WORK"
@@ -82,6 +83,19 @@ if [ "$rc" = 0 ] && jq -e --arg bad "$(printf 'Ann\xef\xbf\xbde')" \
   echo "ok   folder_not_utf8_in_dump (exit 0, written as U+FFFD)"
 else
   echo "FAIL folder_not_utf8_in_dump: exit $rc; $(head -n 1 "$W/err.txt")" >&2
+  failures=$((failures + 1))
+fi
+
+# Without a display a windowed run refuses (exit 1) instead of running where nobody sees it.
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY "$PETALS" --frames 5 --data-dir "$W/data" 2>"$W/err.txt"
+rc=$?
+set -e
+first=$(head -n 1 "$W/err.txt")
+if [ "$rc" = 1 ] && [[ "$first" == "petals: "*display* ]]; then
+  echo "ok   no_display (exit 1) $first"
+else
+  echo "FAIL no_display: exit $rc, said: $first" >&2
   failures=$((failures + 1))
 fi
 

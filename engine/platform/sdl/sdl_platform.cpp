@@ -130,7 +130,7 @@ bool SdlPlatform::init(Log& log) {
     log_ = &log;
     useLog(log);
     if (options_.windowW <= 0 || options_.windowH <= 0) {
-        log.line("platform: window size " + std::to_string(options_.windowW) + "x" +
+        log.warn("platform: window size " + std::to_string(options_.windowW) + "x" +
                  std::to_string(options_.windowH) + " is not usable");
         return false;
     }
@@ -142,14 +142,31 @@ bool SdlPlatform::init(Log& log) {
     if (!sdlOutput) SDL_LogGetOutputFunction(&sdlOutput, &sdlOutputData);
     SDL_LogSetOutputFunction(&sdlToLog, &log);
     if (!options_.headless) quietSoundLibrary();
+#ifdef __linux__
+    // Without a runtime folder there is no Wayland session, and the Wayland library
+    // would only print its complaint on the terminal before SDL tries the next driver.
+    if (!options_.headless && !SDL_getenv("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+#endif
     // Rotated and scaled sprites look smooth when textures are sampled linearly; the
     // software renderer of headless runs turns sprites twice as fast without it.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, options_.headless ? "nearest" : "linear");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log.line("platform: cannot start SDL video: " + sdlError());
+        log.warn("cannot start the display (" + sdlError() + "); --headless runs without one");
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to drivers that draw nowhere: a game nobody can
+    // see would run on as if all were well. Asked for by name, they are allowed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string video = driver ? driver : "";
+    if (!options_.headless && (video == "offscreen" || video == "dummy") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+        log.warn(
+            "no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); "
+            "--headless runs without one");
+        return false;
+    }
     // Where start-up time goes, for the log: the first frame should come quickly.
     Uint64 mark = SDL_GetTicks64();
     const auto lap = [&mark] {
@@ -173,14 +190,15 @@ bool SdlPlatform::init(Log& log) {
     }
     window_ = SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) {
-        log.line("platform: cannot open a window: " + sdlError());
+        log.warn("platform: cannot open a window: " + sdlError());
         return false;
     }
     if (!options_.headless) setIcon();
     if (!openRenderer()) return false;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
-        log.note(std::string("platform: renderer ") + (info.name ? info.name : "?"));
+        log.note(std::string("platform: video ") + SDL_GetCurrentVideoDriver() + ", renderer " +
+                 (info.name ? info.name : "?"));
     // SDL starts desktop windows with text input on; it is wanted only while a name is typed.
     SDL_StopTextInput();
     const std::string windowTime = lap();
@@ -228,7 +246,7 @@ bool SdlPlatform::openRenderer() {
     // The dummy driver has nothing to sync with; software still draws into textures.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
-        log_->line("platform: cannot make a renderer: " + sdlError());
+        log_->warn("platform: cannot make a renderer: " + sdlError());
         return false;
     }
     return true;
