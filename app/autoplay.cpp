@@ -71,6 +71,14 @@ void Autoplay::pluck(engine::World& world) {
 }
 
 std::vector<ScriptEvent> Autoplay::next(engine::World& world) {
+    // A question over the game takes every new press, so it is answered first, "no"
+    // with its key (a "yes" would open the store); what was planned waits a frame.
+    if (world.platform().dialogs().showing()) {
+        ScriptEvent no;
+        no.type = ScriptEvent::Type::Key;
+        no.key = engine::Key::N;
+        return {no};
+    }
     if (!planned_.empty()) {
         ScriptEvent e = planned_.front();
         planned_.pop_front();

@@ -10,9 +10,11 @@
 #include "app/autoplay.h"
 #include "app/file_checks.h"
 #include "app/input_script.h"
+#include "app/overlay_look.h"
 #include "app/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/gfx/sdl_canvas.h"
+#include "engine/platform/overlay/overlay.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "game/rooms.h"
@@ -156,6 +158,10 @@ int runGame(const CommandLine& o) {
     world.state<RunOptions>() = o.game;
     add_game_rooms(world);
     world.start();
+    // The drawn question and notes, over every room.
+    loadOverlayFonts(platform);
+    engine::Overlay overlay(platform.dialogs(), platform.notices(), platform.canvas(),
+                            overlayLook());
 
     // Logic runs at a fixed 60 frames per second whatever the display's refresh rate;
     // headless runs take no breaks.
@@ -193,7 +199,8 @@ int runGame(const CommandLine& o) {
             events.clear();
             // Results that came since the last frame (a script's among them) come first.
             deliverAsync(platform, world);
-            world.runFrame(input);
+            overlay.advance();
+            world.runFrame(overlay.filter(input, world.view()));
             platform.audio().tick();
             platform.setTextInput(world.wantsText());
             const bool last = quitNow || (o.frames && frame >= *o.frames);
@@ -206,6 +213,7 @@ int runGame(const CommandLine& o) {
         if (due > 0 || o.headless) {
             platform.beginFrame(world.view(), engine::Colour::black());
             world.draw(platform.canvas());
+            overlay.draw(platform.canvas(), world.view());
             platform.endFrame();
             if (!presented) {
                 presented = true;

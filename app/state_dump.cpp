@@ -125,6 +125,8 @@ Json dumpWorld(engine::World& world) {
     p["requests"] = takeList(journal.requests);
     p["files_written"] = takeList(journal.filesWritten);
     p["notices"] = takeList(journal.notices);
+    const std::string* question = platform.dialogs().showing();
+    p["question"] = question ? Json(*question) : Json(nullptr);
     j["platform"] = p;
     return j;
 }

@@ -154,6 +154,8 @@ void World::endOfFrame() {
         instances_.clear();
         byId_.clear();
         tweens_.clear();
+        // Nothing of the old world waits for its transfers any more.
+        platform_.http().cancelAll();
         rooms_ = roomDefs_;
         if (restartHook_) restartHook_(*this);
         enterRoom(0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/async.h"
+#include "engine/platform/overlay/notices.h"
 
 namespace engine {
 
@@ -104,6 +105,9 @@ public:
     // Sends an HTTP POST of `body`; completes as HttpResult with the response body in
     // values["result"] (status negative for a failure).
     virtual long long post(const std::string& url, const std::string& body) = 0;
+    // Abandons every transfer under way (a restart): none of them completes any more,
+    // and pictures the old world was handed go from the sprite bank.
+    virtual void cancelAll() {}
 };
 
 // The sprite name of the picture that request `id` of Http::loadImage brought.
@@ -179,8 +183,14 @@ public:
     void openFile(const std::string& path);
     // The folder of the system's file area, ending in '/'.
     virtual std::string fileArea() const = 0;
-    // Shows `text` over the game for about two seconds.
-    virtual void notify(const std::string& text) { journal_.notices.push_back(text); }
+    // Shows `text` over the game for about two seconds (drawn by the overlay from
+    // notices()), replacing a note still showing; the journal keeps every one.
+    virtual void notify(const std::string& text) {
+        journal_.notices.push_back(text);
+        notices_.show(text);
+    }
+    // The note showing now, counted down by the overlay.
+    Notices& notices() { return notices_; }
     // Typed text (FrameInput::text) is wanted: on while an on-screen keyboard is open.
     virtual void setTextInput(bool /*on*/) {}
 
@@ -203,6 +213,7 @@ protected:
 
 private:
     Journal journal_;
+    Notices notices_;
     std::vector<AsyncEvent> inbox_;
     long long lastRequestId_ = 0;
     Log* log_ = nullptr;

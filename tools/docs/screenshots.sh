@@ -89,3 +89,11 @@ name_screen "$OUT/" 540x960 with-field
 for shape in tall_phone:450x975 tablet:600x800 landscape:960x540; do
   name_screen "$OUT/layout/${shape%%:*}_" "${shape#*:}"
 done
+
+# The drawn rating question over a grown flower, on the default window and a landscape
+# one (question_picture is built beside petals; it asks the question and presses key S).
+PICTURE=$(dirname "$PETALS")/question_picture
+"$PICTURE" "$OUT/rate_question.png" 540x960 > /dev/null
+echo "wrote $OUT/rate_question.png"
+"$PICTURE" "$OUT/layout/landscape_rate_question.png" 960x540 > /dev/null
+echo "wrote $OUT/layout/landscape_rate_question.png"

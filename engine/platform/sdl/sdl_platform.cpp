@@ -13,6 +13,8 @@
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/desktop_ads.h"
+#include "engine/platform/net/curl_http.h"
 #include "engine/platform/recording_audio.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_screen.h"
@@ -100,6 +102,8 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     canvas_ = std::make_unique<SdlCanvas>(nullptr, *fonts_, quiet_);
     canvas_->followSurface(screen_.get());
     sprites_ = std::make_unique<SpriteBank>();
+    http_ = std::make_unique<CurlHttp>(*this, *sprites_);
+    ads_ = std::make_unique<DesktopAds>(*this);
     auto recorder = std::make_unique<RecordingAudio>();
     recorder_ = recorder.get();
     audio_ = std::move(recorder);
@@ -108,7 +112,9 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
 SdlPlatform::~SdlPlatform() { shutdown(); }
 
 void SdlPlatform::shutdown() {
-    // Textures before the renderer, the renderer before the window, SDL last.
+    // Transfers first (the worker delivers into the sprite bank), textures before the
+    // renderer, the renderer before the window, SDL last.
+    http_.reset();
     sprites_.reset();
     canvas_.reset();
     fonts_.reset();
@@ -212,6 +218,7 @@ bool SdlPlatform::init(Log& log) {
     loadFonts();
     const std::string fontTime = lap();
     const int loaded = sprites_->loadAll(options_.assetDir, renderer_, log);
+    http_->setRenderer(renderer_);
     if (loaded == 0) log.line("platform: no sprites in " + options_.assetDir);
     const std::string artTime = lap();
     openSound();
@@ -318,6 +325,13 @@ Size SdlPlatform::displaySize() const {
 }
 
 Screen& SdlPlatform::screen() { return *screen_; }
+
+Http& SdlPlatform::http() { return *http_; }
+
+std::vector<AsyncEvent> SdlPlatform::takeAsync() {
+    if (http_) http_->deliverFinished();
+    return Platform::takeAsync();
+}
 
 void SdlPlatform::launch(const std::string& address) {
     if (options_.headless || !options_.launch || !sdlStarted_) return;

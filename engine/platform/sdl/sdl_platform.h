@@ -1,7 +1,9 @@
 // SdlPlatform: the real device on SDL2. A window with a renderer, the render surface
 // and its presentation (SdlScreen), the canvas (SdlCanvas) with the fonts, the sprites
 // with their textures, SDL_mixer sound, the pointer and keys, addresses and the file
-// area.
+// area. HTTP is real in both ways to run (CurlHttp: a network is no device to fake), and
+// so is the ads extension's connectivity query (DesktopAds); the other phone services
+// are recorded.
 //
 // Two ways to run:
 // - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
@@ -59,6 +61,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class CurlHttp;
 class FontBank;
 class RecordingAudio;
 class SdlCanvas;
@@ -112,11 +115,14 @@ public:
     Dialogs& dialogs() override { return dialogs_; }
     QueuedDialogs& questions() { return dialogs_; }
     ShareSheet& share() override { return *share_; }
-    Http& http() override { return *http_; }
+    Http& http() override;
     AdsExtension& ads() override { return *ads_; }
     std::string fileArea() const override { return fileArea_; }
     // Turns SDL's text input on or off (the system's input method follows it).
     void setTextInput(bool on) override;
+    // Delivers the transfers that have finished (pictures into the sprite bank first),
+    // then hands over the inbox.
+    std::vector<AsyncEvent> takeAsync() override;
 
     // Adds the device's events since the last call to `out`; F11 and Alt+Enter are
     // handled here (fullscreen) and reach the game only as the resize they cause.
@@ -175,8 +181,8 @@ private:
     RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
     QueuedDialogs dialogs_{*this};
     std::unique_ptr<ShareSheet> share_ = std::make_unique<RecordingShare>(*this);
-    std::unique_ptr<Http> http_ = std::make_unique<RecordingHttp>(*this);
-    std::unique_ptr<AdsExtension> ads_ = std::make_unique<RecordingAds>(*this);
+    std::unique_ptr<CurlHttp> http_;  // before sprites_ goes: it delivers into the bank
+    std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
     std::string fileArea_ = "./";
 };
