@@ -10,6 +10,7 @@
 #include "services/o_HOUSE_APP.h"
 #include "services/o_rate_init.h"
 #include "shell/config.h"
+#include "shell/fit_view.h"
 #include "shell/globals.h"
 #include "shell/o_up_scale2.h"
 #include "shell/run_options.h"
@@ -64,8 +65,19 @@ void o_init::describe(engine::FieldSink& out) const {
 }
 
 void o_init::onKey(engine::Key key) {
-    if (key == engine::Key::S) save_screenshot(world());
+    if (key == engine::Key::S && !save_screenshot(world()).empty())
+        world().platform().notify("Screenshot saved");
     if (key == engine::Key::R) world().restart();
+    if (key == engine::Key::M) toggle_sound(world());
+}
+
+void o_init::onWindowResized() { refit_view(world()); }
+
+void toggle_sound(engine::World& world) {
+    Globals& g = globals(world);
+    g.sound = g.sound == 1 ? 0 : 1;
+    if (g.sound == 0) world.platform().audio().stopAll();
+    world.platform().notify(g.sound == 1 ? "Sound on" : "Sound off");
 }
 
 std::string save_screenshot(engine::World& world) {
