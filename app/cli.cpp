@@ -28,13 +28,45 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 }  // namespace
 
+bool isUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned c = *p;
+        int more = 0;
+        unsigned value = 0, least = 0;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            more = 1, value = c & 0x1F, least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2, value = c & 0x0F, least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3, value = c & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= more) return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return false;
+            value = (value << 6) | (p[k] & 0x3F);
+        }
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        p += more + 1;
+    }
+    return true;
+}
+
 const char* usageText() {
     return "usage: petals [OPTIONS]\n"
            "  --headless               no window and no audio device; frames run as fast as "
            "possible\n"
            "  --frames N               run N frames, then exit 0\n"
            "  --seed N                 seed the random generator (default: fresh each run)\n"
-           "  --window WxH             window size in pixels (default 540x960)\n"
+           "  --window WxH             window size in pixels (default: 9:16, fitted to the "
+           "display;\n"
+           "                           540x960 headless)\n"
            "  --system NAME            headless only: windows | android | ios | other\n"
            "  --device-kind N          headless only: the device kind code (default 0)\n"
            "  --input FILE             replay an input script\n"
@@ -42,7 +74,8 @@ const char* usageText() {
            "  --dump-every K           dump after every K-th frame\n"
            "  --data-dir DIR           the file area: save file, screenshots, share.png\n"
            "  --promo-server URL       promotion server base address\n"
-           "  --log FILE               write the diagnostic log there (default: standard error)\n"
+           "  --log FILE               write the diagnostic log there, - for standard error\n"
+           "                           (default: petals.log in the file area)\n"
            "  --room NAME              after screen fitting go to room NAME (name_color or "
            "flower)\n"
            "  --name TEXT              start with love_name = TEXT\n"
@@ -91,6 +124,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--window") {
             if (!value(v) || !parseSize(v, o.windowW, o.windowH))
                 return fail("--window needs WxH, each side from 1 to 16384, for example 540x960");
+            o.windowGiven = true;
         } else if (arg == "--system") {
             if (!value(v)) return fail("--system needs a name");
             if (v == "windows")
@@ -131,6 +165,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.game.room = v;
         } else if (arg == "--name") {
             if (!value(v)) return fail("--name needs a text");
+            if (!isUtf8(v)) return fail("--name must be UTF-8 text");
             o.game.name = v;
         } else if (arg == "--colour" || arg == "--color") {
             if (!value(v)) return fail("--colour needs #RRGGBB");

@@ -13,6 +13,7 @@ struct CommandLine {
     bool headless = false;
     std::optional<long long> frames;
     int windowW = 540, windowH = 960;
+    bool windowGiven = false;  // --window given; else a window fits the display
     engine::SystemKind system = engine::SystemKind::Other;
     int deviceKind = 0;
     std::string inputFile;
@@ -20,7 +21,7 @@ struct CommandLine {
     int dumpEvery = 0;
     std::string dataDir;
     std::string promoServer;
-    std::string logFile;
+    std::string logFile;  // "" : petals.log in the file area; "-": standard error
     bool autoplay = false;
     bool noLaunch = false;
     bool help = false;
@@ -34,4 +35,7 @@ struct ParseResult {
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool isUtf8(const std::string& text);
 const char* usageText();

@@ -1,8 +1,12 @@
 #include "app/input_script.h"
 
+#include "engine/core/log.h"
+
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 bool readNumber(std::istringstream& in, double& out) {
@@ -43,6 +47,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             std::size_t used = 0;
             frame = std::stoll(frameWord, &used);
             if (used != frameWord.size()) return bad("frame must be a whole number");
+        } catch (const std::out_of_range&) {
+            return bad("frame " + frameWord + " is out of range");
         } catch (...) {
             return bad("frame must be a whole number");
         }
@@ -77,6 +83,9 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             event.type = ScriptEvent::Type::Ads;
             double code = 0;
             if (!readNumber(in, code) || code != std::floor(code)) return bad("ads needs a code");
+            // Compared as doubles first: casting one that does not fit is undefined.
+            if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
+                return bad("ads code " + engine::numberText(code) + " is out of range");
             event.code = static_cast<int>(code);
             std::string pair;
             while (in >> pair) {

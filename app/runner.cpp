@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/asset_check.h"
 #include "app/autoplay.h"
+#include "app/file_checks.h"
 #include "app/input_script.h"
 #include "app/overlay_look.h"
 #include "app/state_dump.h"
@@ -19,17 +21,6 @@
 #include "shell/run_options.h"
 
 namespace {
-
-// The folder with sprites/, fonts/ and sounds/: next to the binary, as the build lays it out.
-std::string findAssets() {
-    namespace fs = std::filesystem;
-    if (char* base = SDL_GetBasePath()) {
-        const fs::path here = fs::path(base) / "assets";
-        SDL_free(base);
-        if (fs::exists(here / "sprites" / "manifest.txt")) return here.string();
-    }
-    return PETALS_BUILD_ASSETS;
-}
 
 // Adds a script's events of one frame to the device's events, placing room
 // coordinates in the window so both take the same input path.
@@ -103,43 +94,64 @@ void deliverAsync(engine::Platform& platform, engine::World& world) {
     }
 }
 
+// Refuses a run before frame 1 as a bad value would be: one line, the usage, exit 2.
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "petals: %s\n%s", why.c_str(), usageText());
+    return 2;
+}
+
 }  // namespace
 
 int runGame(const CommandLine& o) {
     const auto started = std::chrono::steady_clock::now();
-    engine::Log log;
-    if (!o.logFile.empty() && !log.openFile(o.logFile)) {
-        std::fprintf(stderr, "petals: cannot write the log file %s\n", o.logFile.c_str());
-        return 2;
-    }
+    if (const std::string problem = checkRunFiles(o); !problem.empty()) return refuse(problem);
     InputScript script;
     if (!o.inputFile.empty()) {
         std::string error;
-        if (!script.load(o.inputFile, error)) {
-            std::fprintf(stderr, "petals: %s\n", error.c_str());
-            return 2;
-        }
+        if (!script.load(o.inputFile, error)) return refuse(error);
     }
+    engine::Log log;
+    std::string areaProblem;
+    const std::string area = engine::fileAreaFor(o.dataDir, areaProblem);
+    if (o.logFile == "-") {
+        log.toStderr(true);
+    } else if (!o.logFile.empty()) {
+        if (!log.openFile(o.logFile)) return refuse("cannot write the log file " + o.logFile);
+    } else if (!log.openRotated(area + "petals.log")) {
+        // Not asked for by name: the run goes on without a log file.
+        std::fprintf(stderr, "petals: cannot write the log file %spetals.log; no log is kept\n",
+                     area.c_str());
+        log.toStderr(false);
+    }
+    if (!areaProblem.empty()) log.warn(areaProblem);
     StateDump dump;
-    if (!o.dumpFile.empty() && !dump.open(o.dumpFile)) {
-        std::fprintf(stderr, "petals: cannot write the dump file %s\n", o.dumpFile.c_str());
-        return 2;
+    if (!o.dumpFile.empty() && !dump.open(o.dumpFile))
+        return refuse("cannot write the dump file " + o.dumpFile);
+
+    // A broken install says what is missing before a window opens.
+    const std::string assets = findAssets();
+    if (const std::string missing = checkAssets(assets); !missing.empty()) {
+        std::fprintf(stderr, "petals: %s\n", missing.c_str());
+        log.line(missing);
+        return 1;
     }
 
     engine::SdlOptions device;
     device.headless = o.headless;
     device.windowW = o.windowW;
     device.windowH = o.windowH;
+    device.fitDisplay = !o.windowGiven;
     device.system = o.system;
     device.deviceKind = o.deviceKind;
     device.dataDir = o.dataDir;
     device.launch = !o.noLaunch;
-    device.assetDir = findAssets();
+    device.assetDir = assets;
     engine::SdlPlatform platform(device);
     if (!platform.init(log)) {
-        std::fprintf(stderr, "petals: the device could not be started (see the log)\n");
+        std::fprintf(stderr, "petals: the device could not be started (the log says more)\n");
         return 1;
     }
+    if (o.logFile.empty()) log.note("log: " + area + "petals.log");
 
     engine::Random random(o.game.seed.value_or(0));
     engine::World world(log, random, platform.sprites(), platform);
@@ -164,6 +176,11 @@ int runGame(const CommandLine& o) {
     while (running) {
         platform.pollEvents(events);
         if (events.quit) break;
+        if (events.resized) {
+            // Between frames, as the world expects: the view is fitted again first.
+            events.resized = false;
+            world.deliverResize();
+        }
         int due = 1;
         if (!o.headless) {
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -211,5 +228,6 @@ int runGame(const CommandLine& o) {
     }
     // A run ended by closing the window still leaves its last frame in the dump.
     if (dump.isOpen() && world.frame() > dumpedFrame) dump.write(world);
-    return 0;
+    // A dump or log that lost lines makes the run a failure, said once when it happened.
+    return dump.failed() || log.failed() ? 1 : 0;
 }

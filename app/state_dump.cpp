@@ -1,5 +1,9 @@
 #include "app/state_dump.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "engine/core/fields.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/platform.h"
@@ -128,11 +132,22 @@ Json dumpWorld(engine::World& world) {
 }
 
 bool StateDump::open(const std::string& path) {
+    path_ = path;
     out_.open(path, std::ios::out | std::ios::trunc);
     return out_.is_open();
 }
 
 void StateDump::write(engine::World& world) {
-    out_ << dumpWorld(world).dump() << '\n';
+    const std::string line =
+        dumpWorld(world).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (failed_) return;
+    errno = 0;
+    out_ << line << '\n';
     out_.flush();
+    if (!out_) {
+        const int code = errno;
+        failed_ = true;
+        std::fprintf(stderr, "petals: cannot write the dump file %s: %s\n", path_.c_str(),
+                     code ? std::strerror(code) : "write failed");
+    }
 }

@@ -1,5 +1,6 @@
 // The state dump: the world as one JSON object per dumped frame (JSON Lines), with every
-// global and every instance field by its name (see README "State dump").
+// global and every instance field by its name (see README "State dump"). Bytes that are
+// not UTF-8 (a name, a path in a log line) are written as U+FFFD, never refused.
 #pragma once
 
 #include <fstream>
@@ -18,9 +19,13 @@ public:
     // Opens `path` for writing; false when it cannot be opened.
     bool open(const std::string& path);
     bool isOpen() const { return out_.is_open(); }
-    // Writes one line for the world as it stands.
+    // Writes one line for the world as it stands. The first write that fails (a full
+    // disk) is reported on standard error; failed() says so from then on.
     void write(engine::World& world);
+    bool failed() const { return failed_; }
 
 private:
     std::ofstream out_;
+    std::string path_;
+    bool failed_ = false;
 };

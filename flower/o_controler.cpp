@@ -15,6 +15,7 @@
 #include "shell/depths.h"
 #include "shell/globals.h"
 #include "shell/set_background.h"
+#include "shell/text_fit.h"
 
 namespace {
 constexpr double kStemX = 400, kStemY = 1280;
@@ -37,6 +38,8 @@ void o_controler::onCreate() {
     w.tweens().start(*stem, {{engine::Prop::YScale, 1}}, kStemGrowSeconds, engine::Ease::Entrance,
                      engine::OnEnd::User0);
     text = "For you " + g.love_name;
+    // The room's first frame is drawn before any Draw runs: it needs its background now.
+    set_background(w, "s_bg_flower", engine::Colour::white());
     g.loves_you = 0;
     g.petals_started = 0;
     ads_show_interstitial(*this);
@@ -75,7 +78,9 @@ void o_controler::onDraw(engine::Canvas& canvas) {
     canvas.setFont("font1");
     canvas.setColour(engine::Colour::black());
     canvas.setHAlign(engine::HAlign::Center);
+    canvas.setTextScale(text_fit_scale(world(), canvas, text, kTextX));
     canvas.drawText(kTextX, kTextY, text);
+    canvas.setTextScale(1);
     canvas.setHAlign(engine::HAlign::Left);
     set_background(world(), "s_bg_flower", engine::Colour::white());
 }

@@ -22,7 +22,8 @@ public:
     void onCreate() override;
     // Verdict text, rate checker, hint removal; the closing effect when the game is over.
     void onStep() override;
-    // The text in font1, black, centred at (400, 120); then the background.
+    // The text in font1, black, centred at (400, 120), smaller when its widest line would
+    // run past the visible area; then the background.
     void onDraw(engine::Canvas& canvas) override;
     void describe(engine::FieldSink& out) const override;
 

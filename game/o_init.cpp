@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "options/md_color.h"
@@ -9,6 +10,7 @@
 #include "services/o_HOUSE_APP.h"
 #include "services/o_rate_init.h"
 #include "shell/config.h"
+#include "shell/fit_view.h"
 #include "shell/globals.h"
 #include "shell/o_up_scale2.h"
 #include "shell/run_options.h"
@@ -52,11 +54,30 @@ void o_init::onAlarm(int index) {
     if (index == 0) ads_check_internet(*this);
 }
 
-void o_init::onAdsEvent(const engine::AsyncResult& event) { ads_social_event(*this, event); }
+void o_init::onAdsEvent(const engine::AsyncResult& event) {
+    ads_social_event(*this, rewards, event);
+}
+
+void o_init::describe(engine::FieldSink& out) const {
+    describeValue(out, "rewarded", rewards.rewarded);
+    describeValue(out, "reward", rewards.reward);
+    describeValue(out, "rewardCurrency", rewards.rewardCurrency);
+}
 
 void o_init::onKey(engine::Key key) {
-    if (key == engine::Key::S) save_screenshot(world());
+    if (key == engine::Key::S && !save_screenshot(world()).empty())
+        world().platform().notify("Screenshot saved");
     if (key == engine::Key::R) world().restart();
+    if (key == engine::Key::M) toggle_sound(world());
+}
+
+void o_init::onWindowResized() { refit_view(world()); }
+
+void toggle_sound(engine::World& world) {
+    Globals& g = globals(world);
+    g.sound = g.sound == 1 ? 0 : 1;
+    if (g.sound == 0) world.platform().audio().stopAll();
+    world.platform().notify(g.sound == 1 ? "Sound on" : "Sound off");
 }
 
 std::string save_screenshot(engine::World& world) {

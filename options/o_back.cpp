@@ -1,6 +1,7 @@
 #include "options/o_back.h"
 
+#include "options/o_keyboard.h"
+
 void o_back::onReleased() {
-    std::string* text = typedText();
-    if (text && !text->empty()) text->pop_back();
+    if (o_keyboard* owner = keyboard()) owner->deleteLast();
 }

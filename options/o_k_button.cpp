@@ -44,14 +44,11 @@ void o_k_button::onDrawEnd(engine::Canvas& canvas) {
                       engine::Colour::white(), image_alpha);
 }
 
-std::string* o_k_button::typedText() {
-    o_keyboard* keyboard = parent.get();
-    o_text_field* field = keyboard ? keyboard->kparent.get() : nullptr;
-    if (!field) {
+o_keyboard* o_k_button::keyboard() {
+    o_keyboard* owner = parent.get();
+    if (!owner || !owner->kparent)
         world().log().line(std::string(kind()) + ": no name field to type into; key ignored");
-        return nullptr;
-    }
-    return &field->myTXT;
+    return owner && owner->kparent ? owner : nullptr;
 }
 
 void o_k_button::describe(engine::FieldSink& out) const {

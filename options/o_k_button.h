@@ -31,7 +31,6 @@ public:
     engine::Ref<o_keyboard> parent;  // the keyboard that owns the key
 
 protected:
-    // The text this key edits: myTXT of its keyboard's field, or null (logged) when the
-    // keyboard or its field is gone.
-    std::string* typedText();
+    // The keyboard this key acts on, or null (logged) when it is gone.
+    o_keyboard* keyboard();
 };

@@ -11,6 +11,7 @@
 #include "options/o_ok.h"
 #include "options/o_space.h"
 #include "shell/depths.h"
+#include "shell/globals.h"
 
 namespace {
 constexpr const char* kBlock = "s_white_block";
@@ -55,6 +56,54 @@ void o_keyboard::onDraw(engine::Canvas& canvas) {
     const engine::Sprite* block = world().sprites().find(kBlock);
     if (!block || block->frameCount() == 0) return;
     canvas.drawSprite(*block, 0, -300, -300, 14, 18.8, image_angle, engine::Colour::black(), 0.3);
+}
+
+void o_keyboard::onKey(engine::Key key) {
+    if (key == engine::Key::Backspace) deleteLast();
+    if (key == engine::Key::Enter) close();
+}
+
+void o_keyboard::onText(const std::string& text) {
+    for (const char c : text) {
+        if (!alive()) return;  // nothing types once the keyboard is gone
+        if (c >= 'a' && c <= 'z') typeLetter(c - 'a');
+        if (c >= 'A' && c <= 'Z') typeLetter(c - 'A');
+        if (c == ' ') typeSpace();
+    }
+}
+
+std::string* o_keyboard::typedText(const char* by) {
+    o_text_field* field = kparent.get();
+    if (!field) {
+        world().log().line(std::string(by) + ": no name field to type into; key ignored");
+        return nullptr;
+    }
+    return &field->myTXT;
+}
+
+void o_keyboard::typeLetter(int index) {
+    std::string* text = typedText("o_letter");
+    if (!text) return;
+    const auto& arr = globals(world()).arr;
+    if (index < 0 || index >= static_cast<int>(arr.size())) {
+        world().log().line("o_letter: no letter number " + std::to_string(index));
+        return;
+    }
+    *text += arr[static_cast<std::size_t>(index)];
+}
+
+void o_keyboard::typeSpace() {
+    if (std::string* text = typedText("o_space")) *text += ' ';
+}
+
+void o_keyboard::deleteLast() {
+    std::string* text = typedText("o_back");
+    if (text && !text->empty()) text->pop_back();
+}
+
+void o_keyboard::close() {
+    world().destroyAll<o_keyboard>();
+    world().destroyAll<o_k_button>();
 }
 
 void o_keyboard::describe(engine::FieldSink& out) const { out.ref("kparent", kparent.id()); }

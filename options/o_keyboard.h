@@ -2,6 +2,10 @@
 // view with a translucent black block and lays out its keys by kKeyLayout at fixed
 // room coordinates (its own position plays no part). It lives until OK, or until the
 // next tap on the field replaces it; its keys remove themselves once it is gone.
+//
+// While it is open the physical keyboard types too: letters (small or capital) give
+// the capital, space a blank, Backspace deletes and Enter acts as OK. Both keyboards go
+// through the same four routines below; anything the keys cannot type is ignored.
 #pragma once
 
 #include <array>
@@ -49,7 +53,26 @@ public:
     void onCreate() override;
     // The dimming block over the whole view; the keyboard draws nothing else.
     void onDraw(engine::Canvas& canvas) override;
+    // Physical keys: Backspace deletes, Enter closes as OK does.
+    void onKey(engine::Key key) override;
+    // Typed text: each letter and blank is typed as its key would; the rest is ignored.
+    void onText(const std::string& text) override;
+    // An open keyboard takes typed text, so letters never act as commands meanwhile.
+    bool takesText() const override { return true; }
     void describe(engine::FieldSink& out) const override;
 
+    // Appends letter arr[index] (0 = A ... 25 = Z) to the field's text.
+    void typeLetter(int index);
+    // Appends a blank.
+    void typeSpace();
+    // Removes the last character; an empty text stays empty.
+    void deleteLast();
+    // Destroys every keyboard and every key button; the text stays as typed.
+    void close();
+
     engine::Ref<o_text_field> kparent;  // the field the keys type into; set by the field
+
+private:
+    // myTXT of the field, or null (logged, naming `by`) when the field is gone.
+    std::string* typedText(const char* by);
 };

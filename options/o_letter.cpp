@@ -2,6 +2,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
+#include "options/o_keyboard.h"
 #include "shell/globals.h"
 
 void o_letter::onCreate() {
@@ -13,14 +14,7 @@ void o_letter::onCreate() {
 }
 
 void o_letter::onReleased() {
-    std::string* text = typedText();
-    if (!text) return;
-    const auto& arr = globals(world()).arr;
-    if (myLetter < 0 || myLetter >= static_cast<int>(arr.size())) {
-        world().log().line("o_letter: no letter number " + std::to_string(myLetter));
-        return;
-    }
-    *text += arr[static_cast<std::size_t>(myLetter)];
+    if (o_keyboard* owner = keyboard()) owner->typeLetter(myLetter);
 }
 
 void o_letter::onUser(int index) {

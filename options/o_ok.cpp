@@ -4,6 +4,11 @@
 #include "options/o_keyboard.h"
 
 void o_ok::onReleased() {
-    world().destroyAll<o_keyboard>();
-    world().destroyAll<o_k_button>();
+    // OK closes even a keyboard whose field is gone.
+    if (o_keyboard* owner = parent.get())
+        owner->close();
+    else {
+        world().destroyAll<o_keyboard>();
+        world().destroyAll<o_k_button>();
+    }
 }

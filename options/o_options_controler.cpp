@@ -27,6 +27,8 @@ void o_options_controler::onCreate() {
     g.txt_dismised = 0;
     g.col_selected = 0;
     g.col_dismised = 0;
+    // The room's first frame is drawn before any Draw runs: it needs its background now.
+    set_background(w, "s_bg_name_color", engine::Colour::white());
 }
 
 void o_options_controler::onStep() {

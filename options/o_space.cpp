@@ -1,5 +1,7 @@
 #include "options/o_space.h"
 
+#include "options/o_keyboard.h"
+
 void o_space::onReleased() {
-    if (std::string* text = typedText()) *text += ' ';
+    if (o_keyboard* owner = keyboard()) owner->typeSpace();
 }

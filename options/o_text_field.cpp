@@ -7,6 +7,7 @@
 #include "options/o_keyboard.h"
 #include "shell/depths.h"
 #include "shell/globals.h"
+#include "shell/text_fit.h"
 
 o_text_field::o_text_field() { depth = depths::kTextField; }
 
@@ -30,8 +31,11 @@ void o_text_field::onDraw(engine::Canvas& canvas) {
     canvas.setColour(engine::Colour::black());
     canvas.setAlpha(1);
     canvas.setHAlign(engine::HAlign::Left);
+    const double scale = text_fit_scale(world(), canvas, myTXT, 400);
     const engine::TextSize size = canvas.measureText(myTXT);
-    canvas.drawText(400 - size.w / 2, y - size.h / 2, myTXT);
+    canvas.setTextScale(scale);
+    canvas.drawText(400 - size.w * scale / 2, y - size.h * scale / 2, myTXT);
+    canvas.setTextScale(1);
 }
 
 void o_text_field::onDestroy() {

@@ -22,7 +22,8 @@ public:
     // Replaces any keyboard by a fresh one and empties the text; ignored once
     // txt_dismised is set.
     void onReleased() override;
-    // The field, then its text in black, centred on x 400 and on the field's y.
+    // The field, then its text in black, centred on x 400 and on the field's y; a text
+    // wider than the visible area is drawn smaller so it fits.
     void onDraw(engine::Canvas& canvas) override;
     // Stores the text in love_name.
     void onDestroy() override;

@@ -25,4 +25,5 @@ inline constexpr double kLinkButton = -400;
 inline constexpr double kShareButton = -200;
 // Long-lived objects.
 inline constexpr double kRateInit = 0;
+inline constexpr double kHouseApp = -1000;  // the promotion overlay, over everything
 }  // namespace depths

@@ -24,7 +24,7 @@ void Globals::describe(engine::FieldSink& out) const {
     out.number("interstitial_timer_curr", interstitial_timer_curr);
     out.number("interstitial_count_curr", interstitial_count_curr);
     out.number("internet", internet);
-    out.text("ads_error", ads_error);
+    describeValue(out, "ads_error", ads_error);
     out.text("ads_result1", ads_result1);
     out.text("ads_result2", ads_result2);
     out.text("ads_result3", ads_result3);

@@ -8,6 +8,7 @@
 
 #include "engine/core/colour.h"
 #include "engine/core/world.h"
+#include "shell/game_value.h"
 
 namespace engine {
 class FieldSink;
@@ -38,7 +39,7 @@ struct Globals {
     int interstitial_timer_curr = 2700;
     int interstitial_count_curr = 5;
     int internet = 0;
-    std::string ads_error;
+    GameValue ads_error = 0.0;  // -1, or the error value of a load failure as it came
     std::string ads_result1, ads_result2, ads_result3;
     int admob_rewarded_ready = 0;
 

@@ -1,9 +1,8 @@
 #include "shell/o_up_scale2.h"
 
-#include <cmath>
-
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "shell/fit_view.h"
 #include "shell/globals.h"
 #include "shell/run_options.h"
 #include "shell/sdm.h"
@@ -33,86 +32,32 @@ void o_up_scale2::fit() {
     g.width = 0;
     g.height = 0;
 
-    engine::Size measured;
-    if (platform.system() == engine::SystemKind::Windows) {
-        sdm(w, "windows");
-        measured = window;
-    } else {
-        sdm(w, "other");
-        measured = platform.displaySize();
-    }
+    sdm(w, platform.system() == engine::SystemKind::Windows ? "windows" : "other");
+    const engine::Size measured = fit_measure(platform);
     g.display_w = measured.w;
     g.display_h = measured.h;
     sdm(w, "dw ", g.display_w);
     sdm(w, "dh ", g.display_h);
 
     engine::Room& here = w.room();
-    const double Wr = here.width, Hr = here.height;
-    const double Wd = g.display_w, Hd = g.display_h;
-    if (Wd < Hd) {
-        sdm(w, "portrait");
-        const double a = Hd / Wd, r = Hr / Wr;
-        sdm(w, a);
-        if (a >= r) {
-            g.width = Wr;
-            g.height = std::round(Wr * a);
-            sdm(w, 1111);
-            g.appScale = Wd / Wr;
-        } else {
-            g.height = Hr;
-            g.width = std::round(Hr / a);
-            sdm(w, 2222);
-            g.appScale = Hd / Hr;
-        }
-    } else {
-        sdm(w, "landscape");
-        const double a = Wd / Hd, r = Wr / Hr;
-        sdm(w, a);
-        if (a >= r) {
-            g.height = Hr;
-            g.width = Hr * a;
-            g.appScale = Hd / Hr;
-            sdm(w, 1111);
-        } else {
-            g.width = Wr;
-            g.height = Wr / a;
-            g.appScale = Wd / Wr;
-            sdm(w, 2222);
-        }
-    }
-    sdm(w, "app scale", g.appScale);
-    sdm(w, g.width);
-    sdm(w, g.height);
+    const ViewFit fit = fit_view(here.width, here.height, g.display_w, g.display_h);
+    sdm(w, fit.portrait ? "portrait" : "landscape");
+    sdm(w, fit.aspect);
+    sdm(w, fit.branch);
+    sdm(w, "app scale", fit.appScale);
+    sdm(w, fit.width);
+    sdm(w, fit.height);
 
-    if (!here.camera) here.camera = engine::Camera{};
-    here.camera->w = g.width;
-    here.camera->h = g.height;
-    here.viewport.w = static_cast<int>(std::lround(g.width));
-    here.viewport.h = static_cast<int>(std::lround(g.height));
-    here.camera->x = std::round((Wr - g.width) / 2);
-    here.camera->y = std::round((Hr - g.height) / 2);
-
+    // This room's camera and viewport, the surface and the bounds; then the later rooms.
+    apply_fit(w, fit, w.roomIndex());
     const engine::Camera v = *here.camera;
-    engine::Screen& screen = platform.screen();
-    screen.resizeSurface(static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h)));
+    const engine::Size surface = platform.screen().surfaceSize();
     sdm(w, v.x);
     sdm(w, v.y);
     sdm(w, v.w);
     sdm(w, v.h);
-    sdm(w, screen.surfaceSize().w);
-    sdm(w, screen.surfaceSize().h);
-
-    g.bLeftX = v.x;
-    g.bRightX = v.x + v.w;
-    g.bUpY = v.y;
-    g.bDownY = v.y + v.h;
-
-    for (int index = w.roomIndex() + 1; index < w.roomCount(); ++index) {
-        engine::Room& later = w.room(index);
-        later.viewsEnabled = true;
-        later.camera = v;  // the new camera replaces any the room had
-        later.viewport = {0, 0, here.viewport.w, here.viewport.h, true};
-    }
+    sdm(w, surface.w);
+    sdm(w, surface.h);
 
     const RunOptions& options = w.state<RunOptions>();
     if (options.room && w.gotoRoom(*options.room)) return;

@@ -1,5 +1,9 @@
 #include "engine/core/log.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 namespace engine {
 
 Log::~Log() {
@@ -11,8 +15,18 @@ bool Log::openFile(const std::string& path) {
     if (!file) return false;
     if (file_) std::fclose(file_);
     file_ = file;
+    path_ = path;
     stderr_ = false;
+    failed_ = false;
+    fileWarnings_ = true;
     return true;
+}
+
+bool Log::openRotated(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        std::filesystem::rename(path, path + ".1", error);  // a failure only loses history
+    return openFile(path);
 }
 
 void Log::line(const std::string& text) {
@@ -21,10 +35,29 @@ void Log::line(const std::string& text) {
     if (recent_.size() < 100000) recent_.push_back(text);
 }
 
-void Log::note(const std::string& text) {
+void Log::warn(const std::string& text) {
+    if (stderr_ && !file_) {
+        note("petals: " + text);  // the terminal is the sink: shown once
+        if (recent_.size() < 100000) recent_.push_back(text);
+        return;
+    }
+    line(text);
+    if (fileWarnings_) std::fprintf(stderr, "petals: %s\n", text.c_str());
+}
+
+void Log::note(const std::string& text) { writeOut(text); }
+
+void Log::writeOut(const std::string& text) {
     if (file_) {
-        std::fprintf(file_, "%s\n", text.c_str());
-        std::fflush(file_);
+        if (std::fprintf(file_, "%s\n", text.c_str()) < 0 || std::fflush(file_) != 0) {
+            const int code = errno;
+            std::fprintf(stderr, "petals: cannot write the log file %s: %s\n", path_.c_str(),
+                         std::strerror(code));
+            std::fclose(file_);
+            file_ = nullptr;
+            stderr_ = false;
+            failed_ = true;
+        }
     } else if (stderr_) {
         std::fprintf(stderr, "%s\n", text.c_str());
     }

@@ -1,6 +1,12 @@
 // The diagnostic log: plain lines for developers, never shown to the player. Lines go
-// to a sink (standard error or a file) at once and are kept until the next take(), so
-// a state dump can list what was written since the previous one.
+// to a sink (a file, standard error, or nowhere) at once and are kept until the next
+// take(), so a state dump can list what was written since the previous one.
+//
+// Warnings are lines the person at the terminal should see as well: with a file as the
+// sink they also go to standard error as "petals: <text>"; with standard error as the
+// sink they are written there once, so prefixed; a quiet log keeps them to itself.
+// A sink file that stops taking lines (a full disk) is reported once on standard error
+// and then left alone; failed() tells the run loop, which exits 1.
 #pragma once
 
 #include <cstdio>
@@ -18,19 +24,31 @@ public:
 
     // Sends lines to `path` (truncated); false when it cannot be opened.
     bool openFile(const std::string& path);
+    // As openFile, but first keeps the previous run's file as `path`.1 (replacing an
+    // older one), so each run starts a fresh file and one run back stays readable.
+    bool openRotated(const std::string& path);
     // Sends lines to standard error (the default) or nowhere.
     void toStderr(bool on) { stderr_ = on; }
     // Writes one line.
     void line(const std::string& text);
+    // Writes one line that the terminal shows as well, as "petals: <text>".
+    void warn(const std::string& text);
     // Writes one line that take() will not return: measurements such as timings, which
     // differ from run to run and would make two runs of the same seed dump differently.
     void note(const std::string& text);
     // The lines written since the last take().
     std::vector<std::string> take();
+    // Whether a line could not be written to the sink file.
+    bool failed() const { return failed_; }
 
 private:
+    void writeOut(const std::string& text);
+
     std::FILE* file_ = nullptr;
+    std::string path_;
     bool stderr_ = true;
+    bool failed_ = false;
+    bool fileWarnings_ = false;  // warnings also reach the terminal (the sink is a file)
     std::vector<std::string> recent_;
 };
 

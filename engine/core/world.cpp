@@ -48,6 +48,7 @@ void World::gotoRoom(int index) {
         return;
     }
     pendingRoom_ = index;
+    askedInPass_ = askedInPass_ || inPass_;
 }
 
 bool World::gotoRoom(const std::string& name) {
@@ -96,20 +97,21 @@ void World::resumeAll() {
 template <class F>
 void World::pass(F&& f) {
     const std::size_t end = instances_.size();
+    inPass_ = true;
     for (std::size_t i = 0; i < end; ++i) {
         Instance* instance = instances_[i].get();
         if (instance->alive_ && instance->active && instance->id_ < frameCut_) f(*instance);
     }
-    // Whatever the pass asked for happens now, before any later pass.
+    inPass_ = false;
+    // What the pass asked for happens now, before any later pass.
     const std::uint64_t firstNew = nextId_;
-    if ((restartPending_ || pendingRoom_) && changeRoom()) frameCut_ = firstNew;
+    if (askedInPass_ && changeRoom()) frameCut_ = firstNew;
 }
 
 void World::runFrame(const FrameInput& input) {
     ++frame_;
     input_ = input;
     frameCut_ = UINT64_MAX;
-    changeRoom();  // asked for between frames
 
     pass([](Instance& it) {
         for (int k = 0; k < Instance::kAlarms; ++k) {
@@ -158,6 +160,7 @@ void World::endOfFrame() {
 }
 
 bool World::changeRoom() {
+    askedInPass_ = false;
     if (restartPending_) {
         restartPending_ = false;
         pendingRoom_.reset();
@@ -165,6 +168,8 @@ bool World::changeRoom() {
         instances_.clear();
         byId_.clear();
         tweens_.clear();
+        // Nothing of the old world waits for its transfers any more.
+        platform_.http().cancelAll();
         rooms_ = roomDefs_;
         if (restartHook_) restartHook_(*this);
         enterRoom(0);

@@ -13,7 +13,8 @@
 // cannot be started again by the old room's Step. The rest of that frame runs only for
 // the instances that lived on (the persistent ones); the new room's instances, made by
 // its populate, first run in the next frame, as they would after a change at the frame's
-// end. One asked for between frames happens before the next frame's first pass.
+// end. One asked for outside a pass (between frames, or by an animation's completion)
+// happens at the end of the next frame, as it always did.
 #pragma once
 
 #include <any>
@@ -111,7 +112,10 @@ public:
     bool gotoRoom(const std::string& name);
     void gotoNextRoom() { gotoRoom(roomIndex_ + 1); }
     // Discards everything at the end of the current pass and enters the first room again.
-    void restart() { restartPending_ = true; }
+    void restart() {
+        restartPending_ = true;
+        askedInPass_ = askedInPass_ || inPass_;
+    }
     // Runs after a restart has discarded everything, before the first room is entered.
     void onRestart(std::function<void(World&)> hook) { restartHook_ = std::move(hook); }
     int roomIndex() const { return roomIndex_; }
@@ -185,6 +189,8 @@ private:
     // Instances with this id or a later one sit out the rest of the frame (those made
     // by a room entered mid-frame).
     std::uint64_t frameCut_ = UINT64_MAX;
+    bool inPass_ = false;       // a handler pass is running
+    bool askedInPass_ = false;  // the pending change was asked for by one
     std::unordered_map<std::type_index, std::any> states_;
 };
 

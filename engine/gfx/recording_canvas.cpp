@@ -29,6 +29,7 @@ void RecordingCanvas::drawText(double x, double y, const std::string& text) {
     call.colour = colour();
     call.alpha = alpha();
     call.halign = halign();
+    call.xscale = call.yscale = textScale();
     calls.push_back(std::move(call));
 }
 

@@ -18,8 +18,8 @@ struct DrawCall {
     int frame = 0;
     double x = 0, y = 0;    // sprite origin, text anchor, or the rectangle's first corner
     double x2 = 0, y2 = 0;  // the rectangle's second corner
-    double xscale = 1, yscale = 1, angle = 0;
-    Colour colour = Colour::white();  // sprite blend, text colour or rectangle colour
+    double xscale = 1, yscale = 1, angle = 0;  // a text's scale is its text scale
+    Colour colour = Colour::white();           // sprite blend, text colour or rectangle colour
     double alpha = 1;
     HAlign halign = HAlign::Left;
 };

@@ -86,15 +86,17 @@ void SdlCanvas::drawText(double x, double y, const std::string& text) {
     if (text.empty() || alpha() <= 0) return;
     TTF_Font* ttf = fonts_.find(font());
     if (!ttf) return;
-    const double kx = unitsX(), ky = unitsY();
-    const int lineHeight = FontBank::lineHeight(ttf);
+    const double scale = textScale();
+    if (scale <= 0) return;
+    const double kx = unitsX() * scale, ky = unitsY() * scale;
+    const double lineHeight = FontBank::lineHeight(ttf) * scale;
     const std::vector<std::string> lines = splitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TextCache::Entry* entry = cache_.get(ttf, font(), lines[i], log_);
         if (!entry) continue;
         double left = x;
-        if (halign() == HAlign::Center) left -= entry->w / 2.0;
-        if (halign() == HAlign::Right) left -= entry->w;
+        if (halign() == HAlign::Center) left -= entry->w * scale / 2.0;
+        if (halign() == HAlign::Right) left -= entry->w * scale;
         const Point at = roomToSurface(left, y + double(i) * lineHeight, view_, surfaceSize());
         const SDL_FRect dst{float(at.x), float(at.y), float(entry->w * kx), float(entry->h * ky)};
         const Colour c = colour();

@@ -111,6 +111,9 @@ public:
     // Sends an HTTP POST of `body`; completes as HttpResult with the response body in
     // values["result"] (status negative for a failure).
     virtual long long post(const std::string& url, const std::string& body) = 0;
+    // Abandons every transfer under way (a restart): none of them completes any more,
+    // and pictures the old world was handed go from the sprite bank.
+    virtual void cancelAll() {}
 };
 
 // The sprite name of the picture that request `id` of Http::loadImage brought.

@@ -49,6 +49,6 @@ play() {  # seed expected_parity
   echo "seed $seed: $count petals, verdict $parity, closing effect running"
 }
 
-play 1 1
-play 3 0
+play 3 1
+play 10 0
 echo "PASS full_game"

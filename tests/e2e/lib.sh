@@ -6,9 +6,14 @@ PETALS=${1:?usage: $0 path/to/petals}
 WORK=$(mktemp -d)
 XVFB_PID=""
 GAME_PID=""
+WM_PID=""
 
 cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  if [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; then
+    # Let the game close its window before its X server goes.
+    for _ in $(seq 30); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+  fi
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -21,9 +26,9 @@ fail() {
 }
 
 # Starts a private X server on a display number it picks itself (so tests running side
-# by side never share one) and exports DISPLAY.
+# by side never share one) and exports DISPLAY. $1: the screen size (default 1280x1024).
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     if [ -s "$WORK/display" ]; then
@@ -35,11 +40,23 @@ start_x() {
   fail "no X server could be started"
 }
 
+# Starts a window manager on the private X server, as a desktop has one: fullscreen,
+# decorations and the close button behave as players see them.
+start_wm() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)" == *"window id"* ]] && return 0
+    sleep 0.1
+  done
+  fail "no window manager could be started"
+}
+
 # Waits until the game's window exists and prints its id.
 wait_window() {
   local id
   for _ in $(seq 100); do
-    id=$(xdotool search --name '^petals$' 2>/dev/null | head -1 || true)
+    id=$(xdotool search --name '^Petals$' 2>/dev/null | head -1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
@@ -68,10 +85,10 @@ last_dump() {
 }
 
 # Starts the game at 540x960 in the private X server with a dump every 5 frames and the
-# seed $1, and sets GAME_PID and `win` (its window id).
+# seed $1 (further arguments go to the game), and sets GAME_PID and `win` (its window id).
 start_game() {
   "$PETALS" --window 540x960 --data-dir "$WORK/data" --dump "$WORK/dump.jsonl" --dump-every 5 \
-    --log "$WORK/log.txt" --seed "$1" &
+    --log "$WORK/log.txt" --seed "$@" &
   GAME_PID=$!
   win=$(wait_window)
   xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true

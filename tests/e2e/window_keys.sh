@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real binary in a real X window: it reaches name_color, key S writes a screenshot
-# into the file area, a click on the name field opens the keyboard, and key R restarts
-# the whole game.
+# into the file area, a click on the name field opens the keyboard, Enter closes it, and
+# key R restarts the whole game (while the keyboard is open R only types).
 source "$(dirname "$0")/lib.sh"
 start_x
 
@@ -22,6 +22,8 @@ echo "screenshot: $shot ($size)"
 wait_dump '[.instances[] | select(.kind == "o_text_field" and .y == 640)] | length == 1'
 xdotool mousemove --window "$win" 270 480 click 1
 wait_dump '[.instances[] | select(.kind == "o_keyboard")] | length == 1' 10
+xdotool key --window "$win" Return
+wait_dump '[.instances[] | select(.kind == "o_keyboard")] | length == 0' 10
 
 xdotool key --window "$win" r
 wait_dump "[.instances[] | select(.kind == \"o_init\")][0].id != $first_init and .room == \"name_color\""

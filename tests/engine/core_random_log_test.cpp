@@ -1,6 +1,7 @@
 // The random generator and the diagnostic log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +180,59 @@ TEST(LogTest, AFileGetsEveryLineAndAnUnopenablePathIsRefused) {
     EXPECT_EQ(c, "took 12 ms");
     EXPECT_FALSE(std::getline(in, rest));
     std::filesystem::remove(path);
+}
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(LogTest, EachRunStartsAFreshFileAndKeepsOnlyThePreviousOne) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "log_rotation";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "petals.log").string();
+    for (const char* run : {"first", "second", "third"}) {
+        engine::Log log;
+        ASSERT_TRUE(log.openRotated(path));
+        log.line(run);
+    }
+    EXPECT_EQ(readAll(path), "third\n");
+    EXPECT_EQ(readAll(path + ".1"), "second\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+}
+
+TEST(LogTest, WarningsReachTheTerminalWithTheirPrefixAndTheFileWithout) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / "warn.log";
+    engine::Log log;
+    ASSERT_TRUE(log.openFile(path.string()));
+    ::testing::internal::CaptureStderr();
+    log.line("quiet");
+    log.warn("no sound device");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "petals: no sound device\n");
+    EXPECT_EQ(readAll(path), "quiet\nno sound device\n");
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"quiet", "no sound device"}));
+
+    engine::Log terminal;  // standard error is the sink: each line once
+    ::testing::internal::CaptureStderr();
+    terminal.line("quiet");
+    terminal.warn("loud");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quiet\npetals: loud\n");
+}
+
+TEST(LogTest, AFileThatStopsTakingLinesIsReportedOnceAndMarksTheLogFailed) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    engine::Log log;
+    ASSERT_TRUE(log.openFile("/dev/full"));
+    EXPECT_FALSE(log.failed());
+    ::testing::internal::CaptureStderr();
+    log.line("one");
+    log.line("two");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(log.failed());
+    EXPECT_EQ(said.rfind("petals: cannot write the log file /dev/full: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(log.take().size(), 2u) << "the dump still gets the lines";
 }
 
 }  // namespace

@@ -102,16 +102,14 @@ TEST_F(RoomTest, ARoomEnteredMidFrameKeepsItsAnimationsForTheNextFrame) {
     EXPECT_EQ(middle->x, 60);
 }
 
-TEST_F(RoomTest, ARoomAskedForBetweenFramesIsEnteredBeforeTheNextFramesFirstPass) {
+TEST_F(RoomTest, ARoomAskedForOutsideAPassIsEnteredAtTheEndOfTheNextFrame) {
     world.start();
     named("start")->alarm[0] = 1;
     take();
-    world.gotoNextRoom();
+    world.gotoNextRoom();  // between frames, as a tool or a test asks
     frame();
-    const Lines got = take();
-    EXPECT_FALSE(has(got, "start:alarm0"));
-    EXPECT_EQ(got.front(), "populate middle");
-    EXPECT_TRUE(has(got, "middle:step")) << "entered before the frame, so it runs the frame";
+    EXPECT_EQ(take(), (Lines{"start:alarm0", "start:step", "keeper:step", "start:endstep",
+                             "keeper:endstep", "populate middle", "middle:create"}));
 }
 
 TEST_F(RoomTest, PersistentInstancesSurviveAndTheRestGoWithoutDestroy) {

@@ -134,6 +134,107 @@ TEST(Translate, KeysQuitAndResize) {
     EXPECT_FALSE(out.quit);
 }
 
+SDL_Event withMod(SDL_Event e, Uint16 mod) {
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event typed(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    return e;
+}
+
+// What one batch of events gives, with typing on or off: the keys the game sees, the
+// text, and the window's own commands.
+TEST(Translate, DesktopKeysAndTyping) {
+    struct Case {
+        const char* name;
+        bool typing;
+        std::vector<SDL_Event> events;
+        std::vector<Key> keys;
+        std::string text;
+        bool fullscreen, quit;
+    };
+    const Case cases[] = {
+        {"letters are commands when not typing",
+         false,
+         {key(SDL_SCANCODE_R), key(SDL_SCANCODE_S), key(SDL_SCANCODE_M), typed("x")},
+         {Key::R, Key::S, Key::M},
+         "",
+         false,
+         false},
+        {"while typing letters are only text",
+         true,
+         {key(SDL_SCANCODE_R), typed("r"), key(SDL_SCANCODE_O), typed("o"), key(SDL_SCANCODE_S),
+          typed("s"), key(SDL_SCANCODE_S), typed("s")},
+         {},
+         "ross",
+         false,
+         false},
+        {"Escape, Enter and Backspace while typing",
+         true,
+         {key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_BACKSPACE), key(SDL_SCANCODE_KP_ENTER)},
+         {Key::Escape, Key::Backspace, Key::Enter},
+         "",
+         false,
+         false},
+        {"F11 toggles fullscreen",
+         false,
+         {key(SDL_SCANCODE_F11), key(SDL_SCANCODE_F11, true)},
+         {},
+         "",
+         true,
+         false},
+        {"Alt+Enter toggles fullscreen and is no Enter",
+         true,
+         {withMod(key(SDL_SCANCODE_RETURN), KMOD_LALT)},
+         {},
+         "",
+         true,
+         false},
+        {"Ctrl+Q quits, Q alone does nothing",
+         false,
+         {key(SDL_SCANCODE_Q), withMod(key(SDL_SCANCODE_Q), KMOD_RCTRL)},
+         {},
+         "",
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        engine::SdlInput input;
+        input.setTyping(c.typing);
+        FrameEvents out;
+        for (const SDL_Event& e : c.events) input.translate(e, kWindow, out);
+        EXPECT_EQ(out.keys, c.keys) << c.name;
+        EXPECT_EQ(out.text, c.text) << c.name;
+        EXPECT_EQ(out.toggleFullscreen, c.fullscreen) << c.name;
+        EXPECT_EQ(out.quit, c.quit) << c.name;
+    }
+}
+
+// Keys run before text in a frame: Enter typed right after a name waits for the next
+// frame, so the name is typed before the keyboard closes.
+TEST(Translate, AKeyAfterTypedTextWaitsForTheNextFrame) {
+    engine::SdlInput input;
+    input.setTyping(true);
+    std::deque<SDL_Event> batch{typed("a"), key(SDL_SCANCODE_N), typed("n"),
+                                key(SDL_SCANCODE_RETURN), typed("x")};
+    FrameEvents first;
+    input.pollFrom(batch, kWindow, first);
+    EXPECT_EQ(first.text, "an") << "a letter's own key does not hold the text back";
+    EXPECT_TRUE(first.keys.empty());
+    std::deque<SDL_Event> none;
+    FrameEvents second;
+    input.pollFrom(none, kWindow, second);
+    EXPECT_EQ(second.keys, std::vector<Key>{Key::Enter});
+    EXPECT_EQ(second.text, "x");
+    FrameEvents third;
+    input.pollFrom(none, kWindow, third);
+    EXPECT_TRUE(third.keys.empty() && third.text.empty());
+}
+
 // 540 x 960 window over an 800 x 1280 surface: 0.675 px per unit, 48 px bars.
 engine::FrameInput fold(const FrameEvents& events, const engine::FrameInput& previous) {
     return engine::foldFrameInput(events, previous, kWindow, {800, 1280}, {0, 0, 800, 1280});

@@ -7,6 +7,7 @@
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/sdl/sdl_platform.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -103,6 +104,29 @@ TEST_F(Platform, PushedEventsArriveInWindowPixels) {
     const engine::Point back = platform->roomToWindow(400, 640, {0, 0, 800, 1280});
     EXPECT_NEAR(back.x, 270, 1e-9);
     EXPECT_NEAR(back.y, 480, 1e-9);
+}
+
+// The default window is portrait 9:16, as large as fits in 90 % of the usable area,
+// centred on it; a 1366 x 768 laptop sees all of it.
+TEST(DefaultWindow, PortraitNineBySixteenWithinNinetyPercentCentred) {
+    const struct {
+        engine::WindowRect usable, window;
+    } cases[] = {
+        {{0, 0, 1366, 768}, {488, 38, 389, 691}},
+        {{0, 27, 1920, 1053}, {693, 80, 533, 947}},
+        {{1920, 0, 1080, 1920}, {1974, 96, 972, 1728}},  // a second display, turned upright
+        {{0, 0, 500, 2000}, {25, 600, 450, 800}},        // so narrow that the width decides
+    };
+    for (const auto& c : cases) {
+        const engine::WindowRect w = engine::portraitWindowIn(c.usable);
+        EXPECT_EQ(w.x, c.window.x) << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(w.y, c.window.y) << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(w.w, c.window.w) << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(w.h, c.window.h) << c.usable.w << "x" << c.usable.h;
+        EXPECT_LE(w.w, c.usable.w * 0.9);
+        EXPECT_LE(w.h, c.usable.h * 0.9);
+        EXPECT_NEAR(double(w.w) / w.h, 9.0 / 16, 0.002);
+    }
 }
 
 TEST(FileArea, TheDataFolderIsMadeAndEndsInASlash) {

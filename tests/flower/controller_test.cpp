@@ -37,7 +37,7 @@ TEST(Controller, AGameStartsWithTheNameAndAResetVerdict) {
     EXPECT_EQ(game.controller()->text, "For you Ola");
     EXPECT_EQ(game.g().loves_you, 0);
     EXPECT_EQ(game.g().petals_started, 0);
-    EXPECT_EQ(countOf(game.platform.journal().adsCalls, "interstitial_request"), 1);
+    EXPECT_EQ(game.g().interstitial_count_curr, 4) << "the start of a game counts for ads";
     EXPECT_EQ(game.controller()->lod.get(), game.stem());
     // Growing and waiting: no effect, whatever the petal count.
     for (int i = 0; i < FlowerGame::kBloomFrames + 30; ++i) {
@@ -201,6 +201,51 @@ TEST(ControllerSound, SilentWhenSoundIsOff) {
         game.frames(120);
         EXPECT_TRUE(game.platform.recorder().history().empty()) << loves;
         EXPECT_GT(game.world.count<o_mini_firework>() + game.world.count<o_small_firework>(), 0);
+    }
+}
+
+// The room's first frame already has its background: the controller sets it in its
+// Create, before the first Draw.
+TEST(Controller, TheFirstFrameIsDrawnWithItsBackground) {
+    FlowerGame game(4, "Jan");
+    engine::RecordingCanvas canvas;
+    game.world.draw(canvas);
+    ASSERT_FALSE(canvas.calls.empty());
+    EXPECT_EQ(canvas.calls[0].kind, engine::DrawCall::Kind::Sprite);
+    EXPECT_EQ(canvas.calls[0].sprite, "s_bg_flower");
+}
+
+// A name has no length limit: the greeting is drawn smaller to fit the visible width
+// (20 units kept free at each edge), the text itself unchanged.
+TEST(Controller, ALongNameShrinksToTheVisibleWidth) {
+    const std::string longName(100, 'A');  // "For you " + 100 letters: 2160 units at 20 each
+    const struct {
+        const char* name;
+        std::string loveName;
+        double left, right;  // bounds globals (0, 0: not fitted, the room's width counts)
+        bool verdict;        // draw the two-line verdict instead of the greeting
+        double scale;
+    } cases[] = {
+        {"short", "Jan", 0, 800, false, 1},
+        {"long", longName, 0, 800, false, 760.0 / 2160},
+        {"long_before_fitting", longName, 0, 0, false, 760.0 / 2160},
+        {"long_landscape_fits", longName, -738, 1538, false, 1},
+        {"verdict_widest_line", longName, 0, 800, true, 760.0 / 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowerGame game(4, c.loveName);
+        game.g().bLeftX = c.left;
+        game.g().bRightX = c.right;
+        auto* controller = game.world.first<o_controler>();
+        if (c.verdict) controller->text = c.loveName + "\nLoves you NOT";
+        engine::RecordingCanvas canvas;
+        game.world.draw(canvas);
+        const auto texts = canvas.ofKind(engine::DrawCall::Kind::Text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, controller->text);
+        EXPECT_DOUBLE_EQ(texts[0].xscale, c.scale);
+        EXPECT_EQ(canvas.textScale(), 1) << "the canvas is left as it was";
     }
 }
 

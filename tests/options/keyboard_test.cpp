@@ -237,6 +237,36 @@ TEST_F(NameField, TextIsCentredOnXFourHundredWhateverTheFieldsX) {
     EXPECT_EQ(canvas.texts[0].colour, engine::Colour::black());
 }
 
+// The name has no length limit: a text wider than the visible area (20 units kept free
+// at each edge) is drawn smaller, still centred on x 400 and on the field.
+TEST_F(NameField, ALongTextShrinksToFitTheVisibleWidth) {
+    const struct {
+        std::size_t letters;  // 10 units each
+        double left, right;   // bounds globals
+        double scale;
+    } cases[] = {
+        {10, 0, 800, 1},       {76, 0, 800, 1},      {200, 0, 800, 0.38},
+        {200, -80, 880, 0.46}, {200, -738, 1538, 1},
+    };
+    for (const auto& c : cases) {
+        globals(tw.world).bLeftX = c.left;
+        globals(tw.world).bRightX = c.right;
+        field->myTXT = std::string(c.letters, 'W');
+        options_test::RecordingCanvas canvas;
+        tw.world.draw(canvas);
+        ASSERT_EQ(canvas.texts.size(), 1u);
+        const auto& drawn = canvas.texts[0];
+        EXPECT_EQ(drawn.text, field->myTXT);
+        EXPECT_DOUBLE_EQ(drawn.scale, c.scale) << c.letters << " letters";
+        const double width = 10.0 * static_cast<double>(c.letters) * c.scale;
+        EXPECT_DOUBLE_EQ(drawn.x, 400 - width / 2);
+        EXPECT_DOUBLE_EQ(drawn.y, 640 - 20 * c.scale / 2);
+        EXPECT_GE(drawn.x, c.left + 20 - 1e-9);
+        EXPECT_LE(drawn.x + width, c.right - 20 + 1e-9);
+        EXPECT_EQ(canvas.textScale(), 1);
+    }
+}
+
 TEST_F(NameField, KeyWhoseKeyboardIsGoneRemovesItself) {
     tapField();
     tw.world.destroyAll<o_keyboard>();
@@ -269,6 +299,73 @@ TEST_F(NameField, KeysWhoseFieldIsGoneTypeNothingAndSaySo) {
     EXPECT_EQ(tw.logLines().size(), 3u);
     EXPECT_EQ(globals(tw.world).love_name, "");
     ASSERT_TRUE(typeKeys(tw, "!"));
+    EXPECT_FALSE(tw.world.exists<o_k_button>());
+}
+
+// One frame of the physical keyboard: key presses, then typed text.
+void physical(testing_support::TestWorld& tw, std::vector<engine::Key> keys, std::string text) {
+    engine::FrameInput in;
+    in.x = in.y = -1000;  // the pointer rests off every key
+    in.keys = std::move(keys);
+    in.text = std::move(text);
+    tw.world.runFrame(in);
+}
+
+// The on-screen keys and the physical keyboard edit the text through the same routines:
+// each case types once on screen ('<' backspace, '_' space, '!' OK) and once on the
+// physical keyboard (text, with '\b' for Backspace and '\n' for Enter, one frame each).
+TEST_F(NameField, BothKeyboardsTypeTheSameWay) {
+    struct Case {
+        const char* screen;
+        const char* physical;
+        const char* typed;
+        bool open;  // the keyboard is still open afterwards
+    };
+    const Case cases[] = {
+        {"ROSS", "ross", "ROSS", true},
+        {"ROSS", "RoSs", "ROSS", true},
+        {"ANN_LEE", "Ann Lee", "ANN LEE", true},
+        {"AB<", "ab\b", "A", true},
+        {"<", "\b", "", true},
+        {"EVA!", "eva\n", "EVA", false},
+        {"!", "\n", "", false},
+        {"", "1-?\t.\xc3\xa9\xe2\x82\xac", "", true},  // nothing the keys cannot type
+        {"ZOE",
+         "z0o\xc3\xa9"
+         "e",
+         "ZOE", true},
+    };
+    for (const Case& c : cases) {
+        tapField();
+        ASSERT_TRUE(typeKeys(tw, c.screen)) << c.screen;
+        const std::string byScreen = text();
+        const bool openByScreen = tw.world.exists<o_keyboard>();
+
+        tapField();
+        for (const char* p = c.physical; *p; ++p) {
+            if (*p == '\b')
+                physical(tw, {engine::Key::Backspace}, "");
+            else if (*p == '\n')
+                physical(tw, {engine::Key::Enter}, "");
+            else
+                physical(tw, {}, std::string(1, *p));
+        }
+        EXPECT_EQ(byScreen, c.typed) << c.screen;
+        EXPECT_EQ(text(), c.typed) << c.physical;
+        EXPECT_EQ(openByScreen, c.open) << c.screen;
+        EXPECT_EQ(tw.world.exists<o_keyboard>(), c.open) << c.physical;
+        EXPECT_EQ(tw.world.wantsText(), c.open) << "typed text is wanted only while it is open";
+    }
+}
+
+TEST_F(NameField, TextAndKeysOfOneFrameAndNoKeyboardTypeNothing) {
+    physical(tw, {engine::Key::Backspace}, "abc");
+    EXPECT_EQ(text(), "His or Her Name") << "without a keyboard the field takes no text";
+    tapField();
+    physical(tw, {engine::Key::Backspace}, "ab");  // keys come before the text
+    EXPECT_EQ(text(), "AB");
+    physical(tw, {engine::Key::Enter}, "c");  // closed first: the rest is not typed
+    EXPECT_EQ(text(), "AB");
     EXPECT_FALSE(tw.world.exists<o_k_button>());
 }
 

@@ -74,13 +74,14 @@ public:
         double x, y;
         std::string text, font;
         engine::Colour colour;
+        double scale;
     };
     void drawSprite(const engine::Sprite& sprite, int frame, double x, double y, double xscale,
                     double yscale, double angle, engine::Colour blend, double alpha) override {
         sprites.push_back({sprite.name(), frame, x, y, xscale, yscale, angle, blend, alpha});
     }
     void drawText(double x, double y, const std::string& text) override {
-        texts.push_back({x, y, text, font(), colour()});
+        texts.push_back({x, y, text, font(), colour(), textScale()});
     }
     // A fixed-width font: 10 units a character, 20 high.
     engine::TextSize measureText(const std::string& text) override {

@@ -64,6 +64,22 @@ protected:
     testing_support::TestWorld tw;
 };
 
+// Entering the room sets the background at once, so the room's first frame (drawn before
+// any Draw handler has run) is not black.
+TEST(OptionsBackground, TheFirstFrameIsDrawnWithItsBackground) {
+    testing_support::TestWorld tw;
+    engine::Room screen;
+    screen.name = "name_color";
+    screen.populate = populate_name_color;
+    tw.world.addRoom(screen);
+    MD_Pallete_Create(tw.world);
+    tw.world.start();
+    options_test::RecordingCanvas canvas;
+    tw.world.draw(canvas);
+    ASSERT_FALSE(canvas.sprites.empty());
+    EXPECT_EQ(canvas.sprites[0].sprite, "s_bg_name_color");
+}
+
 TEST_F(OptionsSequence, StartsOverWithTheFieldDroppingInAndTheFlagsCleared) {
     ASSERT_NE(controller(), nullptr);
     ASSERT_NE(field(), nullptr);

@@ -138,6 +138,9 @@ TEST(InputScript, NamesTheLineOfAMalformedEvent) {
         {"# ok\n1 up now\n", "line 2: unexpected words"},
         {"1 jump\n", "line 1: unknown event jump"},
         {"2\n", "line 1: missing event"},
+        {"1 ads 1e12\n", "line 1: ads code 1000000000000 is out of range"},
+        {"1 ads -2147483649\n", "line 1: ads code -2147483649 is out of range"},
+        {"99999999999999999999 up\n", "line 1: frame 99999999999999999999 is out of range"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -145,6 +148,41 @@ TEST(InputScript, NamesTheLineOfAMalformedEvent) {
         EXPECT_FALSE(script.parse(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(script.lastFrame(), 0) << "a bad script keeps no events";
+    }
+}
+
+TEST(InputScript, AdsCodesAtTheEdgesOfTheirFieldAreKept) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("1 ads 2147483647\n2 ads -2147483648\n", error)) << error;
+    EXPECT_EQ(script.eventsAt(1)[0].code, 2147483647);
+    EXPECT_EQ(script.eventsAt(2)[0].code, -2147483647 - 1);
+}
+
+// --name takes UTF-8 text only: what the state dump and the fonts can rely on.
+TEST(CommandLine, NameMustBeUtf8) {
+    const struct {
+        const char* bytes;
+        bool ok;
+    } cases[] = {
+        {"ANNA", true},
+        {"Zo\xc3\xab", true},         // two bytes
+        {"\xe2\x99\xa5 Ann", true},   // three bytes
+        {"\xf0\x9f\x8c\xb8", true},   // four bytes, U+1F338
+        {"Ann\xff", false},           // never a UTF-8 byte
+        {"\xc3", false},              // cut short
+        {"\xc0\xaf", false},          // overlong "/"
+        {"\xed\xa0\x80", false},      // a surrogate
+        {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+        {"\x80", false},              // a continuation alone
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isUtf8(c.bytes), c.ok) << c.bytes;
+        const ParseResult parsed = parseCommandLine({"--name", c.bytes});
+        EXPECT_EQ(parsed.error.empty(), c.ok) << parsed.error;
+        if (!c.ok) {
+            EXPECT_EQ(parsed.error, "--name must be UTF-8 text");
+        }
     }
 }
 

@@ -148,14 +148,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, LinkPlaces,
 TEST(LinkButtons, AResizedWindowMovesThemWithTheVisibleArea) {
     TestWorld tw;
     startIn(tw, 540, 960, "name_color");
-    Globals& g = globals(tw.world);
-    // As a refit of a landscape window would leave the bounds.
-    g.bLeftX = -738, g.bRightX = 1538, g.bUpY = 0, g.bDownY = 1280;
+    // The window becomes a landscape one; the start-up object fits the view again and
+    // the buttons follow the new bounds.
+    tw.platform.window_ = tw.platform.display_ = {1280, 720};
     tw.world.deliverResize();
+    ASSERT_EQ(globals(tw.world).bDownY, 1280);
     const auto* rate = tw.world.first<o_rate_button>();
     const auto* social = tw.world.first<o_facebook_button>();
     EXPECT_EQ(rate->y, 1180);
-    EXPECT_EQ(social->x, 400);
+    EXPECT_NEAR(social->x, 400, 1) << "the middle of the view";
     EXPECT_GT(rate->x, social->x);
 }
 

@@ -35,14 +35,14 @@ shot() {
 
 FLOWER=(--room flower --name ANNA --colour '#E91E63')
 
-# A grown flower of each type: seed 1 grows type 0, seed 3 type 1, seed 2 type 2.
+# A grown flower of each type: seed 3 grows type 0, seed 10 type 1, seed 1 type 2.
 echo "200 key S" > "$WORK/bloom.txt"
-shot "$OUT/flower_t0.png" 540x960 "$WORK/bloom.txt" --seed 1 "${FLOWER[@]}"
-shot "$OUT/flower_t1.png" 540x960 "$WORK/bloom.txt" --seed 3 "${FLOWER[@]}"
-shot "$OUT/flower_t2.png" 540x960 "$WORK/bloom.txt" --seed 2 "${FLOWER[@]}"
+shot "$OUT/flower_t0.png" 540x960 "$WORK/bloom.txt" --seed 3 "${FLOWER[@]}"
+shot "$OUT/flower_t1.png" 540x960 "$WORK/bloom.txt" --seed 10 "${FLOWER[@]}"
+shot "$OUT/flower_t2.png" 540x960 "$WORK/bloom.txt" --seed 1 "${FLOWER[@]}"
 
 # Both endings: every petal dragged off, then a second and a half of the closing effect.
-# Seed 1 grows 23 petals (fireworks), seed 3 grows 28 (rain).
+# Seed 3 grows 19 petals (fireworks), seed 10 grows 28 (rain).
 ending() {  # output seed frames-into-the-effect
   local output=$1 seed=$2 into=$3
   echo "200 dump" > "$WORK/at200.txt"
@@ -52,8 +52,8 @@ ending() {  # output seed frames-into-the-effect
   echo "$(($(tail -n 1 "$WORK/pluck.txt" | cut -d' ' -f1) + into)) key S" >> "$WORK/pluck.txt"
   shot "$output" 540x960 "$WORK/pluck.txt" --seed "$seed" "${FLOWER[@]}"
 }
-ending "$OUT/fireworks.png" 1 50
-ending "$OUT/rain.png" 3 90
+ending "$OUT/fireworks.png" 3 50
+ending "$OUT/rain.png" 10 90
 
 # The name and colour screen: the field, the open keyboard with a name typed, the grid.
 # Key positions come from a dump of the open keyboard (they are room coordinates, the
@@ -97,6 +97,20 @@ PICTURE=$(dirname "$PETALS")/question_picture
 echo "wrote $OUT/rate_question.png"
 "$PICTURE" "$OUT/layout/landscape_rate_question.png" 960x540 > /dev/null
 echo "wrote $OUT/layout/landscape_rate_question.png"
+
+# The cross-promotion overlay over the name screen, against the loopback promotion server.
+# Seed 22 draws slot 0; the picture answers after a second, so the name screen is up.
+# Key S belongs to the start-up object, which the overlay suspends once it takes presses,
+# so S is pressed every frame and the last screenshot shows the overlay at full size.
+SERVER="$(dirname "$PETALS")/tools/promo_server/promo_server"
+"$SERVER" --port 0 --quiet --fault '*.png=slow=1' >"$WORK/promo_address" &
+promo_pid=$!
+for _ in $(seq 50); do [ -s "$WORK/promo_address" ] && break; sleep 0.1; done
+seq 60 900 | sed 's/$/ key S/' > "$WORK/overlay.txt"
+run 540x960 "$WORK/overlay.txt" 900 --seed 22 --promo-server "$(head -n 1 "$WORK/promo_address")"
+kill "$promo_pid"
+cp "$(ls -t "$WORK/data"/[0-9]*.png | head -n 1)" "$OUT/overlay.png"
+echo "wrote $OUT/overlay.png"
 
 # The link buttons and the share thumbnail on every screen shape: the name screen with
 # the keyboard open (the store and social links below it), the grid of swatches, and a

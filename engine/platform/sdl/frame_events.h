@@ -27,6 +27,7 @@ struct FrameEvents {
     std::string text;                   // text typed, in order (UTF-8)
     bool quit = false;                  // the window was closed or the system ends the app
     bool resized = false;               // the window changed size
+    bool toggleFullscreen = false;      // F11 or Alt+Enter: the window's own business
 
     void clear() { *this = FrameEvents{}; }
 };

@@ -20,14 +20,23 @@ void SdlInput::translate(const SDL_Event& event, Size window, FrameEvents& out) 
             break;
         case SDL_KEYDOWN: {
             const SDL_Scancode code = event.key.keysym.scancode;
+            const Uint16 mod = event.key.keysym.mod;
+            const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+            if (!event.key.repeat && (code == SDL_SCANCODE_F11 || (enter && (mod & KMOD_ALT)))) {
+                out.toggleFullscreen = true;
+                break;
+            }
+            if (code == SDL_SCANCODE_Q && (mod & KMOD_CTRL)) {
+                out.quit = true;
+                break;
+            }
             if (code == SDL_SCANCODE_BACKSPACE) {
                 out.keys.push_back(Key::Backspace);
                 break;
             }
             if (event.key.repeat) break;
             if (code == SDL_SCANCODE_ESCAPE) out.keys.push_back(Key::Escape);
-            if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)
-                out.keys.push_back(Key::Enter);
+            if (enter) out.keys.push_back(Key::Enter);
             if (typing_) break;
             if (code == SDL_SCANCODE_S) out.keys.push_back(Key::S);
             if (code == SDL_SCANCODE_R) out.keys.push_back(Key::R);
@@ -81,8 +90,30 @@ void SdlInput::translate(const SDL_Event& event, Size window, FrameEvents& out) 
 }
 
 void SdlInput::poll(Size window, FrameEvents& out) {
+    std::deque<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) translate(event, window, out);
+    while (SDL_PollEvent(&event)) events.push_back(event);
+    pollFrom(events, window, out);
+}
+
+void SdlInput::pollFrom(std::deque<SDL_Event>& events, Size window, FrameEvents& out) {
+    events.insert(events.begin(), kept_.begin(), kept_.end());
+    kept_.clear();
+    while (!events.empty()) {
+        const SDL_Event event = events.front();
+        // Only the keys that edit the text need to wait; letters are text themselves.
+        const SDL_Scancode code =
+            event.type == SDL_KEYDOWN ? event.key.keysym.scancode : SDL_SCANCODE_UNKNOWN;
+        const bool edits = code == SDL_SCANCODE_BACKSPACE || code == SDL_SCANCODE_RETURN ||
+                           code == SDL_SCANCODE_KP_ENTER;
+        if (edits && !out.text.empty()) {
+            kept_.assign(events.begin(), events.end());
+            break;
+        }
+        events.pop_front();
+        translate(event, window, out);
+    }
+    events.clear();
 }
 
 }  // namespace engine

@@ -5,10 +5,17 @@
 // Keys by their physical position, without auto-repeat: S, R, M, Y and N only while
 // no text is being typed (then letters arrive as typed text instead), and Escape,
 // Enter and Backspace always (Backspace repeats, as it does in any text field). Also
-// the quit request and window size changes.
+// the quit request (the close button and Ctrl+Q), window size changes, and F11 or
+// Alt+Enter to toggle fullscreen (never seen by the game as Enter).
+//
+// A frame applies its keys before its text; so that "ann" then Enter typed within one
+// frame is not closed before the text lands, poll() keeps Enter or Backspace that
+// follows typed text (and every event after it) for the next frame.
 #pragma once
 
 #include <SDL_events.h>
+
+#include <deque>
 
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/frame_events.h"
@@ -20,8 +27,12 @@ public:
     // Adds what `event` means to `out`. `window` (its size in window pixels) turns the
     // 0..1 touch coordinates into pixels.
     void translate(const SDL_Event& event, Size window, FrameEvents& out);
-    // Takes every pending SDL event and translates it into `out`.
+    // Takes the pending SDL events (and any kept back by the last call) and translates
+    // them into `out`, keeping back Enter or Backspace that follows text typed in this
+    // batch.
     void poll(Size window, FrameEvents& out);
+    // Translates `events` as poll() would take them from SDL's queue.
+    void pollFrom(std::deque<SDL_Event>& events, Size window, FrameEvents& out);
 
     // Whether the pointer is held now, by the mouse or a finger.
     bool held() const { return buttons_ != 0 || finger_; }
@@ -34,6 +45,7 @@ private:
     bool finger_ = false;
     SDL_FingerID fingerId_ = 0;
     bool typing_ = false;
+    std::deque<SDL_Event> kept_;  // events kept back for the next frame, in order
 };
 
 }  // namespace engine

@@ -3,13 +3,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/desktop_ads.h"
+#include "engine/platform/net/curl_http.h"
 #include "engine/platform/recording_audio.h"
 #include "engine/platform/sdl/desktop_share.h"
 #include "engine/platform/sdl/sdl_audio.h"
@@ -35,7 +40,60 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// SDL's own messages go to the diagnostic log, not to the terminal; SDL's own output
+// comes back when the platform ends (one platform at a time per process).
+SDL_LogOutputFunction sdlOutput = nullptr;
+void* sdlOutputData = nullptr;
+
+void sdlToLog(void* log, int /*category*/, SDL_LogPriority /*priority*/, const char* message) {
+    static_cast<Log*>(log)->note(std::string("sdl: ") + message);
+}
+
+// The sound library prints its failures (no card, no configuration) straight to the
+// terminal; a device without sound is reported once by the game instead. SDL loads the
+// library by this name, so setting its handler here reaches the same copy.
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quietSoundLibrary() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;  // no such library: nothing to quieten
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&silentAlsa);
+    // Kept open: the handler must outlive every use SDL makes of the library.
+}
+
 }  // namespace
+
+WindowRect portraitWindowIn(WindowRect usable) {
+    const double maxW = usable.w * 0.9, maxH = usable.h * 0.9;
+    int h = static_cast<int>(maxH);
+    int w = static_cast<int>(std::lround(h * 9.0 / 16.0));
+    if (w > maxW) {
+        w = static_cast<int>(maxW);
+        h = static_cast<int>(std::lround(w * 16.0 / 9.0));
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+}
+
+std::string fileAreaFor(const std::string& dataDir, std::string& problem) {
+    if (!dataDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(dataDir, error);
+        if (error) problem = "cannot make the data folder " + dataDir + ": " + error.message();
+        return withSlash(dataDir);
+    }
+    if (char* pref = SDL_GetPrefPath("petals", "petals")) {
+        std::string area = withSlash(pref);
+        SDL_free(pref);
+        return area;
+    }
+    problem = "no preference folder (" + sdlError() + "), using the current folder";
+    return "./";
+}
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     quiet_.toStderr(false);
@@ -46,6 +104,8 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     canvas_ = std::make_unique<SdlCanvas>(nullptr, *fonts_, quiet_);
     canvas_->followSurface(screen_.get());
     sprites_ = std::make_unique<SpriteBank>();
+    http_ = std::make_unique<CurlHttp>(*this, *sprites_);
+    ads_ = std::make_unique<DesktopAds>(*this);
     auto recorder = std::make_unique<RecordingAudio>();
     recorder_ = recorder.get();
     audio_ = std::move(recorder);
@@ -54,7 +114,9 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
 SdlPlatform::~SdlPlatform() { shutdown(); }
 
 void SdlPlatform::shutdown() {
-    // Textures before the renderer, the renderer before the window, SDL last.
+    // Transfers first (the worker delivers into the sprite bank), textures before the
+    // renderer, the renderer before the window, SDL last.
+    http_.reset();
     sprites_.reset();
     canvas_.reset();
     fonts_.reset();
@@ -67,6 +129,8 @@ void SdlPlatform::shutdown() {
     window_ = nullptr;
     if (imageStarted_) IMG_Quit();
     if (sdlStarted_) SDL_Quit();
+    // The log may go before the next platform: SDL's messages no longer point at it.
+    if (sdlOutput) SDL_LogSetOutputFunction(sdlOutput, sdlOutputData);
     imageStarted_ = sdlStarted_ = false;
 }
 
@@ -74,7 +138,7 @@ bool SdlPlatform::init(Log& log) {
     log_ = &log;
     useLog(log);
     if (options_.windowW <= 0 || options_.windowH <= 0) {
-        log.line("platform: window size " + std::to_string(options_.windowW) + "x" +
+        log.warn("platform: window size " + std::to_string(options_.windowW) + "x" +
                  std::to_string(options_.windowH) + " is not usable");
         return false;
     }
@@ -83,14 +147,34 @@ bool SdlPlatform::init(Log& log) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
+    if (!sdlOutput) SDL_LogGetOutputFunction(&sdlOutput, &sdlOutputData);
+    SDL_LogSetOutputFunction(&sdlToLog, &log);
+    if (!options_.headless) quietSoundLibrary();
+#ifdef __linux__
+    // Without a runtime folder there is no Wayland session, and the Wayland library
+    // would only print its complaint on the terminal before SDL tries the next driver.
+    if (!options_.headless && !SDL_getenv("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+#endif
     // Rotated and scaled sprites look smooth when textures are sampled linearly; the
     // software renderer of headless runs turns sprites twice as fast without it.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, options_.headless ? "nearest" : "linear");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log.line("platform: cannot start SDL video: " + sdlError());
+        log.warn("cannot start the display (" + sdlError() + "); --headless runs without one");
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to drivers that draw nowhere: a game nobody can
+    // see would run on as if all were well. Asked for by name, they are allowed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string video = driver ? driver : "";
+    if (!options_.headless && (video == "offscreen" || video == "dummy") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+        log.warn(
+            "no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); "
+            "--headless runs without one");
+        return false;
+    }
     // Where start-up time goes, for the log: the first frame should come quickly.
     Uint64 mark = SDL_GetTicks64();
     const auto lap = [&mark] {
@@ -100,13 +184,29 @@ bool SdlPlatform::init(Log& log) {
     };
     imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     const Uint32 flags = options_.headless ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options_.windowW, options_.windowH, flags);
+    WindowRect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options_.windowW,
+                     options_.windowH};
+    SDL_Rect usable{};
+    if (!options_.headless && options_.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.w > 0 && usable.h > 0) {
+        place = portraitWindowIn({usable.x, usable.y, usable.w, usable.h});
+        options_.windowW = place.w;
+        options_.windowH = place.h;
+        log.line("platform: window " + std::to_string(place.w) + "x" + std::to_string(place.h) +
+                 " for a usable display area of " + std::to_string(usable.w) + "x" +
+                 std::to_string(usable.h));
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) {
-        log.line("platform: cannot open a window: " + sdlError());
+        log.warn("platform: cannot open a window: " + sdlError());
         return false;
     }
+    if (!options_.headless) setIcon();
     if (!openRenderer()) return false;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        log.note(std::string("platform: video ") + SDL_GetCurrentVideoDriver() + ", renderer " +
+                 (info.name ? info.name : "?"));
     // SDL starts desktop windows with text input on; it is wanted only while a name is typed.
     SDL_StopTextInput();
     const std::string windowTime = lap();
@@ -120,6 +220,7 @@ bool SdlPlatform::init(Log& log) {
     loadFonts();
     const std::string fontTime = lap();
     const int loaded = sprites_->loadAll(options_.assetDir, renderer_, log);
+    http_->setRenderer(renderer_);
     if (loaded == 0) log.line("platform: no sprites in " + options_.assetDir);
     const std::string artTime = lap();
     openSound();
@@ -128,6 +229,19 @@ bool SdlPlatform::init(Log& log) {
     log.note("startup: window and renderer " + windowTime + ", fonts " + fontTime + ", " +
              std::to_string(loaded) + " sprites " + artTime + ", sound " + soundTime);
     return true;
+}
+
+void SdlPlatform::setIcon() {
+    const std::string path = options_.assetDir + "/icon/petals.svg";
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* icon = file ? IMG_LoadSizedSVG_RW(file, 128, 128) : nullptr;
+    if (file) SDL_RWclose(file);
+    if (!icon) {
+        log_->line("platform: no window icon from " + path + ": " + sdlError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 bool SdlPlatform::openRenderer() {
@@ -141,7 +255,7 @@ bool SdlPlatform::openRenderer() {
     // The dummy driver has nothing to sync with; software still draws into textures.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
-        log_->line("platform: cannot make a renderer: " + sdlError());
+        log_->warn("platform: cannot make a renderer: " + sdlError());
         return false;
     }
     return true;
@@ -164,7 +278,7 @@ void SdlPlatform::openSound() {
     const std::string dir = options_.assetDir + "/sounds";
     if (!options_.headless) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log_->line("sound: cannot start SDL audio: " + sdlError() + "; sounds are recorded");
+            log_->line("sound: cannot start SDL audio: " + sdlError());
         } else {
             auto mixer = std::make_unique<SdlAudio>(*log_);
             if (mixer->open(dir)) {
@@ -172,8 +286,9 @@ void SdlPlatform::openSound() {
                 recorder_ = nullptr;
                 return;
             }
-            log_->line("sound: sounds are recorded instead");
         }
+        // One line for the player; the log above holds the reason.
+        log_->warn("no sound device; the game runs silent");
     }
     auto recorder = std::make_unique<RecordingAudio>();
     measureSounds(dir, *recorder, *log_);
@@ -182,22 +297,9 @@ void SdlPlatform::openSound() {
 }
 
 void SdlPlatform::openFileArea() {
-    if (!options_.dataDir.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(options_.dataDir, error);
-        if (error)
-            log_->line("platform: cannot make the data folder " + options_.dataDir + ": " +
-                       error.message());
-        fileArea_ = withSlash(options_.dataDir);
-        return;
-    }
-    if (char* pref = SDL_GetPrefPath("petals", "petals")) {
-        fileArea_ = withSlash(pref);
-        SDL_free(pref);
-        return;
-    }
-    log_->line("platform: no preference folder (" + sdlError() + "), using the current folder");
-    fileArea_ = "./";
+    std::string problem;
+    fileArea_ = fileAreaFor(options_.dataDir, problem);
+    if (!problem.empty()) log_->line("platform: " + problem);
 }
 
 SystemKind SdlPlatform::system() const {
@@ -226,6 +328,13 @@ Size SdlPlatform::displaySize() const {
 
 Screen& SdlPlatform::screen() { return *screen_; }
 
+Http& SdlPlatform::http() { return *http_; }
+
+std::vector<AsyncEvent> SdlPlatform::takeAsync() {
+    if (http_) http_->deliverFinished();
+    return Platform::takeAsync();
+}
+
 void SdlPlatform::launch(const std::string& address) {
     if (options_.headless || !options_.launch || !sdlStarted_) return;
     if (SDL_OpenURL(address.c_str()) != 0)
@@ -243,7 +352,26 @@ void SdlPlatform::setTextInput(bool on) {
 }
 
 void SdlPlatform::pollEvents(FrameEvents& out) {
-    if (sdlStarted_) input_.poll(windowSize(), out);
+    if (!sdlStarted_) return;
+    input_.poll(windowSize(), out);
+    if (out.toggleFullscreen) {
+        out.toggleFullscreen = false;
+        toggleFullscreen();
+    }
+}
+
+bool SdlPlatform::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::toggleFullscreen() {
+    if (!window_ || options_.headless) return;
+    const bool on = !fullscreen();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log_->line("platform: cannot switch fullscreen: " + sdlError());
+        return;
+    }
+    log_->line(on ? "platform: fullscreen" : "platform: windowed");
 }
 
 void SdlPlatform::beginFrame(Camera view, Colour clear) {

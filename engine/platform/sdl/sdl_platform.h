@@ -1,12 +1,18 @@
 // SdlPlatform: the real device on SDL2. A window with a renderer, the render surface
 // and its presentation (SdlScreen), the canvas (SdlCanvas) with the fonts, the sprites
 // with their textures, SDL_mixer sound, the pointer and keys, addresses and the file
-// area, and the desktop's stand-in for a share sheet (DesktopShare).
+// area. HTTP is real in both ways to run (CurlHttp: a network is no device to fake), and
+// so is the ads extension's connectivity query (DesktopAds); the share sheet is the
+// desktop's stand-in (DesktopShare); the other phone services are recorded.
 //
 // Two ways to run:
-// - Windowed: a resizable window of windowW x windowH, an accelerated renderer with
-//   vsync (software when that cannot be had), SDL_mixer sound (a sound recorder when
-//   no audio device opens). system() is the real operating system. On a desktop the
+// - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
+//   windowH (or, with fitDisplay, a 9:16 window as large as fits 90 % of the display's
+//   usable area, centred on it), an accelerated renderer with vsync (software when that
+//   cannot be had; the log names the one chosen), SDL_mixer sound (a sound recorder,
+//   and one warning, when no audio device opens). F11 and Alt+Enter toggle desktop
+//   fullscreen. SDL's own messages and the sound library's go to the log, never to the
+//   terminal. system() is the real operating system. On a desktop the
 //   game's display IS its window, so displaySize() is the window's current size; on a
 //   phone it is the display mode's size. deviceKind() is 0 (desktops have no kinds).
 // - Headless: SDL's dummy video driver, a software renderer without vsync (it still
@@ -55,6 +61,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class CurlHttp;
 class FontBank;
 class RecordingAudio;
 class SdlCanvas;
@@ -67,10 +74,25 @@ struct SdlOptions {
     SystemKind system = SystemKind::Other;  // what a headless run presents itself as
     int deviceKind = 0;                     // the device kind code a headless run reports
     std::string dataDir;   // the file area; empty: SDL's per-user preference folder
-    std::string assetDir;  // holds sprites/, fonts/ and sounds/
-    std::string title = "petals";
-    bool launch = true;  // hand addresses to the system (windowed runs only)
+    std::string assetDir;  // holds sprites/, fonts/ and sounds/ (and icon/petals.svg)
+    std::string title = "Petals";
+    bool fitDisplay = false;  // windowed: size the window to the display, not windowW x windowH
+    bool launch = true;       // hand addresses to the system (windowed runs only)
 };
+
+// A window rectangle in screen pixels.
+struct WindowRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The default window: portrait 9:16, as large as fits within 90 % of `usable` (the
+// display's usable area), centred on it.
+WindowRect portraitWindowIn(WindowRect usable);
+
+// The system's file area for `dataDir` (made if missing), or SDL's per-user preference
+// folder for the game when it is empty, ending in '/'; the current folder, with the
+// reason in `problem`, when neither can be had. Needs no SDL_Init.
+std::string fileAreaFor(const std::string& dataDir, std::string& problem);
 
 class SdlPlatform : public Platform {
 public:
@@ -93,14 +115,22 @@ public:
     Dialogs& dialogs() override { return dialogs_; }
     QueuedDialogs& questions() { return dialogs_; }
     ShareSheet& share() override { return *share_; }
-    Http& http() override { return *http_; }
+    Http& http() override;
     AdsExtension& ads() override { return *ads_; }
     std::string fileArea() const override { return fileArea_; }
     // Turns SDL's text input on or off (the system's input method follows it).
     void setTextInput(bool on) override;
+    // Delivers the transfers that have finished (pictures into the sprite bank first),
+    // then hands over the inbox.
+    std::vector<AsyncEvent> takeAsync() override;
 
-    // Adds the device's events since the last call to `out`.
+    // Adds the device's events since the last call to `out`; F11 and Alt+Enter are
+    // handled here (fullscreen) and reach the game only as the resize they cause.
     void pollEvents(FrameEvents& out);
+    // Switches the window between desktop fullscreen and its window size.
+    void toggleFullscreen();
+    // Whether the window is fullscreen now.
+    bool fullscreen() const;
     // Starts a frame: binds and clears the render surface; the canvas draws through
     // `view`.
     void beginFrame(Camera view, Colour clear);
@@ -131,6 +161,7 @@ protected:
 
 private:
     bool openRenderer();
+    void setIcon();
     void openSound();
     void openFileArea();
     void loadFonts();
@@ -150,8 +181,8 @@ private:
     RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
     QueuedDialogs dialogs_{*this};
     std::unique_ptr<ShareSheet> share_;  // a DesktopShare
-    std::unique_ptr<Http> http_ = std::make_unique<RecordingHttp>(*this);
-    std::unique_ptr<AdsExtension> ads_ = std::make_unique<RecordingAds>(*this);
+    std::unique_ptr<CurlHttp> http_;  // before sprites_ goes: it delivers into the bank
+    std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
     std::string fileArea_ = "./";
 };

@@ -1,0 +1,136 @@
+// The longest frame while the HTTP client receives: a loopback server sends a picture
+// byte by byte, 1 ms apart, and the engine's frame (logic and drawing of 100 turning
+// sprites, plus the hand-over of finished transfers) runs for a few seconds. Each
+// frame's time is kept; the counters are the median and the longest frame, beside the
+// same scene without a transfer. Pictures that complete become sprites on the frame
+// that delivers them, so that cost is in the measurement too.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_scene.h"
+#include "engine/core/instance.h"
+#include "engine/platform/net/curl_http.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Turner : public engine::Instance {
+public:
+    ENGINE_KIND(Turner)
+    void onStep() override { image_angle += 2; }
+};
+
+// A small noisy PNG (about 2.3 KiB, so about 2.5 s a transfer).
+std::string picture() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 24, 24, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* p = static_cast<std::uint8_t*>(s->pixels);
+    std::uint32_t noise = 2463534242u;  // xorshift: incompressible, so the body stays long
+    for (int i = 0; i < 24 * 24 * 4; ++i) {
+        noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+        p[i] = std::uint8_t(noise);
+    }
+    std::vector<char> buffer(64 << 10);
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), int(buffer.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    const auto size = static_cast<std::size_t>(SDL_RWtell(rw));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return std::string(buffer.data(), size);
+}
+
+// Serves /slow.png one byte at a time, 1 ms apart.
+class TrickleServer {
+public:
+    TrickleServer() : body_(picture()) {
+        server_.new_task_queue = [] { return new httplib::ThreadPool(4); };
+        server_.Get("/slow.png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "image/png", [this](std::size_t offset, httplib::DataSink& sink) {
+                    if (stopping_) return false;
+                    if (offset >= body_.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    return sink.write(body_.data() + offset, 1);
+                });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~TrickleServer() {
+        stopping_ = true;
+        server_.stop();
+        thread_.join();
+    }
+    std::size_t bodySize() const { return body_.size(); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow.png"; }
+
+private:
+    std::string body_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+};
+
+void BM_FrameWhileReceiving(benchmark::State& state) {
+    const bool receiving = state.range(0) != 0;
+    BenchScene scene;
+    for (int i = 0; i < 100; ++i) {
+        const double x = scene.random.real(0, 800), y = scene.random.real(0, 1280);
+        auto* it = scene.world->create<Turner>(x, y);
+        it->sprite = scene.sprites.find(i % 2 ? "s_mini_firework" : "s_center_t1");
+        it->image_speed = 0;
+    }
+    TrickleServer server;
+    engine::CurlHttp http(scene.platform, scene.sprites);
+    http.setRenderer(scene.renderer);
+    const engine::FrameInput idle;
+    std::vector<double> frames;
+    long long pictures = 0;
+    for (auto _ : state) {
+        if (receiving) http.loadImage(server.url());
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < end) {
+            const auto start = Clock::now();
+            http.deliverFinished();
+            for (const engine::AsyncEvent& e : scene.platform.takeAsync()) {
+                pictures += e.result.status == 0;
+                scene.sprites.remove(engine::loadedImageName(e.result.id));
+                if (receiving) http.loadImage(server.url());  // keep one under way
+            }
+            scene.world->runFrame(idle);
+            scene.beginFrame();
+            scene.world->draw(*scene.canvas);
+            scene.flush();
+            frames.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = double(frames.size());
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
+    state.counters["max_ms"] = frames.back();
+    state.counters["pictures"] = double(pictures);
+    state.counters["body_bytes"] = double(server.bodySize());
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameWhileReceiving)
+    ->ArgName("receiving")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,326 @@
+#include "engine/platform/net/curl_http.h"
+
+#include <SDL.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/gfx/sprite.h"
+#include "engine/platform/net/curl_transfer.h"
+#include "engine/platform/net/picture_decode.h"
+
+namespace engine {
+
+namespace {
+
+struct Request {
+    long long id = 0;
+    unsigned generation = 0;
+    bool image = false;
+    std::string url, body;
+};
+
+}  // namespace
+
+struct CurlHttp::Finished {
+    long long id = 0;
+    unsigned generation = 0;
+    bool image = false;
+    std::string url;
+    TransferOutcome outcome;
+    SurfacePtr picture;       // a decoded picture, still without a texture
+    std::string pictureNote;  // why a body that arrived is no picture
+};
+
+// What the main thread and the worker share. Everything below `mutex` is guarded by it.
+struct CurlHttp::Shared {
+    explicit Shared(const HttpLimits& l) : limits(l) {}
+    void run();
+    Finished finish(const Request& request, CurlTransfer& transfer, CURLcode result);
+    // Wakes the worker from its wait (mutex held).
+    void wake() {
+        if (multi) curl_multi_wakeup(multi);
+    }
+
+    const HttpLimits limits;
+    std::thread worker;
+    std::mutex mutex;
+    std::deque<Request> queued;
+    std::deque<Finished> finished;
+    unsigned generation = 0;  // raised by cancelAll: older transfers are abandoned
+    bool stopping = false;
+    CURLM* multi = nullptr;  // published by the worker while it runs
+};
+
+void CurlHttp::Shared::run() {
+    // libcurl's global set-up (OpenSSL's among it) happens here, off the main thread;
+    // this libcurl is built thread-safe, so that is allowed.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CURLM* m = curl_multi_init();
+    struct Active {
+        Request request;
+        std::unique_ptr<CurlTransfer> transfer;
+    };
+    std::vector<Active> active;
+    const auto drop = [&](Active& a) {
+        if (a.transfer->easy()) curl_multi_remove_handle(m, a.transfer->easy());
+        a.transfer.reset();
+    };
+    {
+        std::lock_guard lock(mutex);
+        multi = m;
+    }
+    for (;;) {
+        std::deque<Request> incoming;
+        unsigned current;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) break;
+            incoming.swap(queued);
+            current = generation;
+        }
+        for (Active& a : active)
+            if (a.request.generation != current) drop(a);
+        std::erase_if(active, [](const Active& a) { return !a.transfer; });
+        for (Request& request : incoming) {
+            if (request.generation != current || !m) continue;
+            auto transfer =
+                std::make_unique<CurlTransfer>(limits, request.image, request.url, request.body);
+            if (!transfer->easy() || curl_multi_add_handle(m, transfer->easy()) != CURLM_OK) {
+                Finished done = finish(request, *transfer, CURLE_OUT_OF_MEMORY);
+                std::lock_guard lock(mutex);
+                finished.push_back(std::move(done));
+                continue;
+            }
+            active.push_back({std::move(request), std::move(transfer)});
+        }
+        if (!m) {
+            // libcurl could not start: every transfer fails at once.
+            for (Request& request : incoming) {
+                Finished done;
+                done.id = request.id, done.generation = request.generation;
+                done.image = request.image, done.url = request.url;
+                done.outcome.error = "cannot start a transfer";
+                std::lock_guard lock(mutex);
+                finished.push_back(std::move(done));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        int running = 0;
+        curl_multi_perform(m, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            const auto it = std::find_if(active.begin(), active.end(), [&](const Active& a) {
+                return a.transfer->easy() == message->easy_handle;
+            });
+            if (it == active.end()) continue;
+            const CURLcode result = message->data.result;
+            curl_multi_remove_handle(m, it->transfer->easy());
+            Finished done = finish(it->request, *it->transfer, result);
+            active.erase(it);
+            std::lock_guard lock(mutex);
+            if (done.generation == generation) finished.push_back(std::move(done));
+        }
+        // Returns on network activity, a timeout of a transfer, or wake().
+        curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+    }
+    for (Active& a : active) drop(a);
+    active.clear();
+    {
+        std::lock_guard lock(mutex);
+        multi = nullptr;
+    }
+    if (m) curl_multi_cleanup(m);
+    curl_global_cleanup();
+    // SDL keeps this thread's error text (set by a picture that did not decode) until told.
+    SDL_TLSCleanup();
+}
+
+CurlHttp::Finished CurlHttp::Shared::finish(const Request& request, CurlTransfer& transfer,
+                                            CURLcode result) {
+    Finished done;
+    done.id = request.id;
+    done.generation = request.generation;
+    done.image = request.image;
+    done.url = request.url;
+    if (transfer.easy()) {
+        done.outcome = transfer.finish(result);
+    } else {
+        done.outcome.error = "cannot start a transfer";
+    }
+    if (done.image && done.outcome.ok) {
+        // Decoded here, so the main thread only makes the texture.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(done.outcome.body.data());
+        DecodedPicture picture = decodePicture(bytes, done.outcome.body.size(), limits.pictureSide);
+        switch (picture.verdict) {
+            case DecodedPicture::Verdict::Decoded:
+                done.picture = std::move(picture.surface);
+                break;
+            case DecodedPicture::Verdict::NotAPicture:
+                done.pictureNote = picture.problem;
+                break;
+            case DecodedPicture::Verdict::TooLarge:
+                done.outcome.ok = false;
+                done.outcome.error = picture.problem;
+                break;
+        }
+        done.outcome.body.clear();
+    }
+    return done;
+}
+
+CurlHttp::CurlHttp(Platform& platform, SpriteBank& sprites, HttpLimits limits)
+    : platform_(platform),
+      sprites_(sprites),
+      limits_(limits),
+      shared_(std::make_unique<Shared>(limits)) {}
+
+CurlHttp::~CurlHttp() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+        shared_->wake();
+    }
+    if (shared_->worker.joinable()) shared_->worker.join();
+}
+
+long long CurlHttp::loadImage(const std::string& url) { return send("image", url, ""); }
+
+long long CurlHttp::post(const std::string& url, const std::string& body) {
+    return send("post", url, body);
+}
+
+long long CurlHttp::send(const char* kind, const std::string& url, const std::string& body) {
+    const long long id = platform_.nextRequestId();
+    platform_.journal().requests.push_back(
+        Record{}.add("id", double(id)).add("kind", kind).add("url", url).add("outcome", "pending"));
+    sent_.push_back({id, kind, url});
+    Request request;
+    request.id = id;
+    request.image = std::string(kind) == "image";
+    request.url = url;
+    request.body = body;
+    std::lock_guard lock(shared_->mutex);
+    request.generation = shared_->generation;
+    if (!fetchableAddress(url)) {
+        // Refused before it is sent; it still completes later, as every request does.
+        Finished done;
+        done.id = id;
+        done.generation = request.generation;
+        done.image = request.image;
+        done.url = url;
+        done.outcome.error = "only http and https addresses are fetched";
+        shared_->finished.push_back(std::move(done));
+        return id;
+    }
+    shared_->queued.push_back(std::move(request));
+    if (!shared_->worker.joinable())
+        shared_->worker = std::thread([s = shared_.get()] { s->run(); });
+    else
+        shared_->wake();
+    return id;
+}
+
+void CurlHttp::cancelAll() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        ++shared_->generation;
+        shared_->queued.clear();
+        shared_->finished.clear();
+        shared_->wake();
+    }
+    for (const Sent& s : sent_) finishRecord(s, "cancelled", 0, 0, "abandoned");
+    sent_.clear();
+    for (const std::string& name : delivered_) sprites_.remove(name);
+    delivered_.clear();
+}
+
+int CurlHttp::deliverFinished() {
+    std::deque<Finished> done;
+    unsigned current;
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->finished.empty()) return 0;
+        done.swap(shared_->finished);
+        current = shared_->generation;
+    }
+    int posted = 0;
+    for (Finished& f : done) {
+        if (f.generation != current) continue;
+        complete(f);
+        ++posted;
+    }
+    return posted;
+}
+
+void CurlHttp::complete(Finished& f) {
+    Sent sent{f.id, f.image ? "image" : "post", f.url};
+    std::erase_if(sent_, [&](const Sent& s) { return s.id == f.id; });
+    AsyncEvent event;
+    event.kind = f.image ? AsyncKind::ImageLoaded : AsyncKind::HttpResult;
+    event.result.id = f.id;
+    event.result.status = f.outcome.ok ? 0 : -1;
+    event.result.values["url"] = f.url;
+    if (f.outcome.httpStatus > 0)
+        event.result.values["http_status"] = std::to_string(f.outcome.httpStatus);
+    if (!f.outcome.ok) {
+        event.result.values["error"] = f.outcome.error;
+        platform_.log().line("http: " + f.url + ": " + f.outcome.error);
+    }
+    if (!f.image) event.result.values["result"] = f.outcome.body;
+    if (f.picture) {
+        const std::string name = loadedImageName(f.id);
+        auto sprite = std::make_unique<Sprite>(name, f.picture->w, f.picture->h, 0, 0);
+        sprite->addFrame(f.picture.get(), renderer_);
+        f.picture.reset();  // the texture and the mask hold it now
+        if (sprite->frameCount() == 1) {
+            sprites_.add(std::move(sprite));
+            delivered_.push_back(name);
+        } else {
+            f.pictureNote = std::string("cannot make a sprite of it: ") + SDL_GetError();
+        }
+    }
+    if (!f.pictureNote.empty())
+        platform_.log().line("http: " + f.url + ": no picture: " + f.pictureNote);
+    finishRecord(sent, f.outcome.ok ? "ok" : "failed", f.outcome.httpStatus, f.outcome.bytes,
+                 f.outcome.ok ? f.pictureNote : f.outcome.error);
+    platform_.post(std::move(event));
+}
+
+void CurlHttp::finishRecord(const Sent& sent, const char* outcome, long httpStatus,
+                            std::size_t bytes, const std::string& error) {
+    const auto number = [](double v) { return Record::Value(std::in_place_type<double>, v); };
+    const auto text = [](std::string v) {
+        return Record::Value(std::in_place_type<std::string>, std::move(v));
+    };
+    Record done;
+    done.fields.reserve(7);
+    done.fields.emplace_back("id", number(double(sent.id)));
+    done.fields.emplace_back("kind", text(sent.kind));
+    done.fields.emplace_back("url", text(sent.url));
+    done.fields.emplace_back("outcome", text(outcome));
+    done.fields.emplace_back("http_status", number(double(httpStatus)));
+    done.fields.emplace_back("bytes", number(double(bytes)));
+    done.fields.emplace_back("error", text(error));
+    std::vector<Record>& records = platform_.journal().requests;
+    const Record::Value pending = std::string("pending");
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const Record::Value* id = it->find("id");
+        const Record::Value* state = it->find("outcome");
+        if (id && state && *id == Record::Value(double(sent.id)) && *state == pending) {
+            *it = std::move(done);
+            return;
+        }
+    }
+    // A dump has taken the record of the start: the end gets one of its own.
+    records.push_back(std::move(done));
+}
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/platform/net/curl_transfer.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// "20 s", "1.5 s".
+std::string secondsText(long ms) {
+    if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+    return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
+}
+
+}  // namespace
+
+std::string sizeText(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+bool fetchableAddress(const std::string& url) {
+    const std::string head = lower(url.substr(0, 8));
+    return (startsWith(head, "http://") && url.size() > 7) ||
+           (startsWith(head, "https://") && url.size() > 8);
+}
+
+CurlTransfer::CurlTransfer(const HttpLimits& limits, bool image, const std::string& url,
+                           const std::string& postBody)
+    : limits_(limits), cap_(image ? limits.imageBytes : limits.postBytes) {
+    easy_ = curl_easy_init();
+    if (!easy_) return;
+    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_);
+    // The worker is one of several threads: libcurl must not use signals for timeouts
+    // (the threaded resolver needs none).
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMs);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, limits.totalMs);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+    // A stated Content-Length over the cap fails before the body; the write callback
+    // holds the cap for bodies without one.
+    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap_));
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    const bool secure = startsWith(lower(url.substr(0, 8)), "https://");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, limits.redirects);
+    curl_easy_setopt(easy_, CURLOPT_USERAGENT, "petals");
+    if (!image) {
+        curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(postBody.size()));
+        curl_easy_setopt(easy_, CURLOPT_COPYPOSTFIELDS, postBody.c_str());
+    }
+}
+
+CurlTransfer::~CurlTransfer() {
+    if (easy_) curl_easy_cleanup(easy_);
+}
+
+std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    const std::size_t length = size * count;
+    if (length > transfer.cap_ - transfer.body_.size()) {
+        transfer.overCap_ = true;
+        return 0;  // anything but `length` makes libcurl abort the transfer
+    }
+    transfer.body_.append(data, length);
+    return length;
+}
+
+TransferOutcome CurlTransfer::finish(CURLcode result) {
+    TransferOutcome out;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &out.httpStatus);
+    out.bytes = body_.size();
+    if (result != CURLE_OK || overCap_) {
+        out.error = failure(result);
+    } else if (out.httpStatus >= 400) {
+        out.error = "HTTP status " + std::to_string(out.httpStatus);
+    } else {
+        out.ok = true;
+        out.body = std::move(body_);
+    }
+    return out;
+}
+
+std::string CurlTransfer::failure(CURLcode result) const {
+    if (overCap_ || result == CURLE_FILESIZE_EXCEEDED) return "body larger than " + sizeText(cap_);
+    const std::string detail = error_[0] ? error_ : curl_easy_strerror(result);
+    switch (result) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            // The address itself was checked before it was sent: this came from a redirect.
+            return "redirect to another scheme (" + detail + ")";
+        case CURLE_TOO_MANY_REDIRECTS:
+            return "more than " + std::to_string(limits_.redirects) + " redirects";
+        case CURLE_OPERATION_TIMEDOUT: {
+            if (detail.find("too slow") != std::string::npos)
+                return "too slow (under " + std::to_string(limits_.lowSpeedBytes) +
+                       " bytes/s for " + std::to_string(limits_.lowSpeedSeconds) + " s)";
+            curl_off_t connected = 0;
+            curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connected);
+            if (connected == 0) return "no connection within " + secondsText(limits_.connectMs);
+            return "no complete answer within " + secondsText(limits_.totalMs);
+        }
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+            return "connection closed early (" + detail + ")";
+        case CURLE_COULDNT_CONNECT:
+            return "cannot connect (" + detail + ")";
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "cannot find the host (" + detail + ")";
+        default:
+            return detail;
+    }
+}
+
+}  // namespace engine

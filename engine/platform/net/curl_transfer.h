@@ -1,0 +1,54 @@
+// One transfer on a libcurl easy handle: set up under the bounds of HttpLimits, its body
+// gathered under the size cap, and its ending told in words for the log. Used by the
+// HTTP worker only (one thread).
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <string>
+
+#include "engine/platform/net/http_limits.h"
+
+namespace engine {
+
+// Whether `url` is an address the client fetches at all: http:// or https://.
+bool fetchableAddress(const std::string& url);
+
+struct TransferOutcome {
+    bool ok = false;
+    long httpStatus = 0;  // 0 when no server answered
+    std::size_t bytes = 0;
+    std::string error;  // why it failed, when !ok
+    std::string body;   // the body received (under the cap)
+};
+
+class CurlTransfer {
+public:
+    // A picture download (GET) or, when !image, a POST of `postBody`. Only http and
+    // https are spoken; redirects stay on the address's scheme, except http to https.
+    CurlTransfer(const HttpLimits& limits, bool image, const std::string& url,
+                 const std::string& postBody);
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // The easy handle, to add to a multi handle; null when libcurl could not make one.
+    CURL* easy() const { return easy_; }
+    // Once libcurl reports the transfer done with `result`: what came of it. A status of
+    // 400 or more is a failure too.
+    TransferOutcome finish(CURLcode result);
+
+private:
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+    std::string failure(CURLcode result) const;
+
+    HttpLimits limits_;
+    CURL* easy_ = nullptr;
+    std::size_t cap_;
+    bool overCap_ = false;
+    std::string body_;
+    char error_[CURL_ERROR_SIZE] = {};
+};
+
+}  // namespace engine

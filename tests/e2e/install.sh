@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The install: `cmake --install` into a fresh prefix lays out the binary, the assets,
+# the launcher, the icons and the metainfo; the launcher and the metainfo validate; the
+# installed game runs from another folder and finds its assets from its own place; and a
+# tree with a folder of assets missing or incomplete is refused, naming what is missing.
+source "$(dirname "$0")/lib.sh"
+
+BUILD=$(cd "$(dirname "$PETALS")" && pwd)
+P="$WORK/prefix with space"
+cmake --install "$BUILD" --prefix "$P" >"$WORK/install.txt" || fail "cmake --install failed"
+
+ID=com.petals.loveoracle
+for f in bin/petals share/petals/sprites/manifest.txt share/petals/fonts/font1.ttf \
+         share/petals/sounds/snd_rain.wav share/applications/$ID.desktop \
+         share/metainfo/$ID.metainfo.xml share/icons/hicolor/scalable/apps/$ID.svg; do
+  [ -e "$P/$f" ] || fail "the install has no $f"
+done
+for size in 16 24 32 48 64 128 256 512; do
+  png="$P/share/icons/hicolor/${size}x${size}/apps/$ID.png"
+  [ "$(identify -format '%wx%h' "$png" 2>/dev/null)" = "${size}x${size}" ] ||
+    fail "the ${size}x${size} icon is missing or of another size"
+done
+[ ! -e "$P/share/petals/.stamp" ] || fail "the build's stamp file was installed"
+
+desktop-file-validate "$P/share/applications/$ID.desktop" || fail "the .desktop file does not validate"
+appstreamcli validate --no-net "$P/share/metainfo/$ID.metainfo.xml" >"$WORK/appstream.txt" ||
+  { cat "$WORK/appstream.txt" >&2; fail "the metainfo does not validate"; }
+grep -qx "Exec=$P/bin/petals" "$P/share/applications/$ID.desktop" ||
+  fail "the launcher does not start the installed binary"
+
+# Run from an unrelated folder, with no build tree in sight of the binary.
+mkdir -p "$WORK/elsewhere"
+(cd "$WORK/elsewhere" && "$P/bin/petals" --headless --frames 12 --seed 3 --dump run.jsonl \
+   --data-dir data 2>"$WORK/err.txt") || fail "the installed game failed: $(head -n 1 "$WORK/err.txt")"
+[ ! -s "$WORK/err.txt" ] || fail "the installed game printed: $(head -n 1 "$WORK/err.txt")"
+d=$(tail -n 1 "$WORK/elsewhere/run.jsonl")
+[ "$(echo "$d" | jq -r '.room')" = name_color ] || fail "the installed game did not reach name_color"
+[ "$(echo "$d" | jq '[.instances[] | select(.kind == "o_text_field")] | length')" = 1 ] ||
+  fail "the installed game has no name field"
+grep -q "^log: data/petals.log" "$WORK/elsewhere/data/petals.log" ||
+  fail "the log did not go to petals.log in the file area"
+
+# Broken trees: each a copy of the install with one thing taken away.
+cases=(
+  "sounds_folder|share/petals/sounds|the sounds folder BROKEN/share/petals/sounds is missing"
+  "one_sound|share/petals/sounds/snd_rain.wav|the sounds folder BROKEN/share/petals/sounds is missing snd_rain.wav"
+  "font|share/petals/fonts/font1.ttf|the fonts folder BROKEN/share/petals/fonts is missing font1.ttf"
+  "sprites_folder|share/petals/sprites|the sprites folder BROKEN/share/petals/sprites is missing"
+  "a_sprite|share/petals/sprites/s_lodyga|the sprites folder BROKEN/share/petals/sprites is missing s_lodyga/0.svg"
+  "a_letter|share/petals/sprites/s_alphabet/25.svg|the sprites folder BROKEN/share/petals/sprites is missing s_alphabet/25.svg"
+  "a_middle_frame|share/petals/sprites/s_back_petal/1.svg|the sprites folder BROKEN/share/petals/sprites is missing s_back_petal/1.svg"
+  "all_assets|share/petals|the assets folder BROKEN/share/petals is missing"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name gone want <<<"$entry"
+  B="$WORK/broken_$name"
+  cp -a "$P" "$B"
+  rm -rf "${B:?}/$gone"
+  set +e
+  (cd "$WORK/elsewhere" && "$B/bin/petals" --headless --frames 5 --data-dir data 2>"$WORK/err.txt")
+  rc=$?
+  set -e
+  first=$(head -n 1 "$WORK/err.txt")
+  [ "$rc" = 1 ] || fail "$name: exit $rc, wanted 1 ($first)"
+  [ "$first" = "petals: ${want//BROKEN/$B}" ] || fail "$name: said '$first'"
+  [ "$(wc -l <"$WORK/err.txt")" = 1 ] || fail "$name: more than one line"
+  echo "ok   $name: $first"
+done
+echo "PASS install"

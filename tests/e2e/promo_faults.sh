@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The cross-promotion overlay against a real promotion server on the loopback, one run of
+# the real binary (headless, seeded) per way the server can go wrong. Each row names the
+# server's faults, the overlay's state the closing dump must show and a log line it must
+# hold; every run must end by itself (no crash, no hang) within its time limit.
+source "$(dirname "$0")/lib.sh"
+SERVER="$(dirname "$PETALS")/tools/promo_server/promo_server"
+[ -x "$SERVER" ] || fail "no promotion server at $SERVER"
+
+# The overlay's state in the closing dump, as a jq expression over it.
+PRELUDE='def house: [.instances[] | select(.kind == "o_HOUSE_APP")] | .[0];
+  def f: house.fields;
+  def logged($re): any(.log[]; test($re));
+  def waiting_picture: house != null and f.promo_image_loaded == 0 and f.count == 1
+    and f.displayed == 0;
+  def waiting_id: house != null and f.promo_image_loaded == 1 and f.promo_url_loaded == 0
+    and f.count == 3 and f.displayed == 0;
+  def gone_picture: house == null and logged("^Loading image [0-9]+ failed, retry 0$")
+    and logged("^HOUSE APP object destroyed$");
+  def gone_id: house == null and logged("^Loading app id [0-9]+ failed, retry 0$")
+    and (.log | map(select(test("^Loading app id [0-9]+ failed"))) | length) == 3
+    and logged("^HOUSE APP object destroyed$");
+  def shown: house != null and f.displayed == 1 and f.deactivated_all == 1
+    and f.sprw == 480 and f.sprh == 720 and f.promo_url != f.myID;
+  def shown($id): shown and f.promo_url == $id;'
+
+ROWS=()
+# row NAME SEED FRAMES 'STATE' 'LOG REGEX' [FAULT...]; the seed's slot is what the
+# server sees, the faults apply to every slot unless they name one. FRAMES "until" runs
+# until the log line comes (the HTTP client's own time limits decide when), then closes
+# the game as a window manager would.
+row() { ROWS+=("$(printf '%s\t' "$@")"); }
+
+row refused          5 240 'waiting_picture' '^http: .*: cannot connect' REFUSED
+row status404        5 240 'waiting_picture' '^http: .*: HTTP status 404$' '*.png=status404'
+row status500        5 240 'waiting_picture' '^http: .*: HTTP status 500$' '*.png=status500'
+row id_status404     5 240 'waiting_id'      '^http: .*php: HTTP status 404$' '*.php=status404'
+row too_slow         5 until 'waiting_picture' '^http: .*: too slow' '*.png=slow=30'
+row close_early      5 240 'waiting_picture' '^http: .*: connection closed early' '*.png=close_early'
+row trickled_id      5 300 'shown("com.petals.heartgarden")' '^HOUSE APP url loaded$' '*.php=trickle=10'
+row truncated_png    5 240 'gone_picture'    'no picture' '*.png=truncated_png'
+row truncated_once   5 240 'shown("com.petals.heartgarden")' '^Loading image 1 failed, retry 0$' '*.png=truncated_png@1'
+row png_1px_wide     5 240 'gone_picture'    '^HOUSE APP object destroyed$' '*.png=png_1px_wide'
+row png_0_high       5 240 'gone_picture'    'no picture' '*.png=png_0_high'
+row png_huge_header  5 240 'waiting_picture' '^http: .*100000' '*.png=png_huge_header'
+row not_png          5 240 'gone_picture'    'no picture' '*.png=not_png'
+row huge_body        5 240 'waiting_picture' '^http: .*: body larger than' '*.png=huge_body'
+row huge_id          5 240 'waiting_id'      '^http: .*php: body larger than' '*.php=huge_body'
+row id_10_chars      5 240 'gone_id'         '^Loading app id 1 failed, retry 2$' '*.php=id=com.ab.cde'
+row id_11_chars      5 240 'shown("com.abc.def")' '^HOUSE APP url loaded$' '*.php=id=com.abc.def'
+row id_line_end      5 240 'shown("com.petals.ok")' '^HOUSE APP url loaded$' '*.php=id=com.petals.ok\r\n'
+# Seed 2 draws slot 11 first, which promotes the game itself; the fresh slot is drawn when
+# the answer comes, so which one it is depends on the frame it comes in.
+row same_app         2 300 'shown and f.current_check != 11' '^The same app recreate$'
+row id_space         5 240 'gone_id'         'answer "com.petals.my app" holds a character' '*.php=id=com.petals.my\x20app'
+row id_newline       5 240 'gone_id'         'answer "com.petals.x\\nLocation: x" holds' '*.php=id=com.petals.x\nLocation:\x20x'
+row id_query         5 240 'gone_id'         'answer "com.petals.x\?id=evil.app" holds' '*.php=id=com.petals.x?id=evil.app'
+row id_fragment      5 240 'gone_id'         'answer "com.petals.x#top" holds' '*.php=id=com.petals.x#top'
+row id_slash         5 240 'gone_id'         'answer "com.petals/../evil" holds' '*.php=id=com.petals/../evil'
+row id_percent       5 240 'gone_id'         'answer "com.petals.x%2F..%2Fevil" holds' '*.php=id=com.petals.x%2F..%2Fevil'
+row id_non_ascii     5 240 'gone_id'         'answer "com.p\\xc3\\xa9tals.fleur" holds' '*.php=id=com.p\xc3\xa9tals.fleur'
+row redirect_file    5 240 'waiting_picture' '^http: .*: redirect to another scheme' '*.png=redirect_scheme=file'
+row redirect_ftp     5 240 'waiting_id'      '^http: .*php: redirect to another scheme' '*.php=redirect_scheme=ftp'
+row redirect_loop    5 240 'waiting_picture' '^http: .*: more than [0-9]+ redirects' '*.png=redirect_loop'
+
+# A port nobody listens on: a server's, once it has gone.
+closed_port() {
+  "$SERVER" --port 0 --quiet >"$WORK/closed" &
+  local pid=$!
+  for _ in $(seq 50); do [ -s "$WORK/closed" ] && break; sleep 0.1; done
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  head -n 1 "$WORK/closed"
+}
+CLOSED=$(closed_port)
+
+run_row() {
+  local name=$1 seed=$2 frames=$3 state=$4 pattern=$5
+  shift 5
+  local dir="$WORK/$name" base pid="" args=()
+  mkdir -p "$dir"
+  if [ "${1:-}" = REFUSED ]; then
+    base=$CLOSED
+  else
+    for f in "$@"; do args+=(--fault "$f"); done
+    "$SERVER" --port 0 "${args[@]}" >"$dir/address" 2>"$dir/server.log" &
+    pid=$!
+    for _ in $(seq 50); do [ -s "$dir/address" ] && break; sleep 0.1; done
+    base=$(head -n 1 "$dir/address")
+  fi
+  local rc=0 game=(--headless --seed "$seed" --promo-server "$base" --data-dir "$dir"
+    --dump "$dir/dump.jsonl" --log "$dir/log.txt")
+  if [ "$frames" = until ]; then
+    "$PETALS" "${game[@]}" --frames 10000000 &
+    local gpid=$!
+    for _ in $(seq 400); do grep -Eq "$pattern" "$dir/log.txt" 2>/dev/null && break; sleep 0.1; done
+    kill -TERM "$gpid"
+    wait "$gpid" || rc=$?
+  else
+    timeout 120 "$PETALS" "${game[@]}" --frames "$frames" || rc=$?
+  fi
+  [ -n "$pid" ] && { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+  if [ "$rc" -ne 0 ]; then
+    echo "$name: the game ended with $rc" >"$dir/verdict"
+  elif ! jq -e --arg re "$pattern" "$PRELUDE ($state) and logged(\$re)" "$dir/dump.jsonl" \
+    >/dev/null; then
+    {
+      echo "$name: expected $state and a log line like /$pattern/"
+      jq -c "$PRELUDE house.fields // \"no overlay\" | del(.images?, .appids?)" "$dir/dump.jsonl"
+      jq -r '.log[]' "$dir/dump.jsonl" | grep -v '^[-0-9. ]*$' | grep -v startup | tail -n 12
+      cat "$dir/server.log" 2>/dev/null | tail -n 5
+    } >"$dir/verdict"
+  else
+    echo ok >"$dir/verdict"
+  fi
+}
+
+# Three runs at a time: the machine has other tests to run.
+for r in "${ROWS[@]}"; do
+  IFS=$'\t' read -r -a fields <<<"$r"
+  while [ "$(jobs -rp | wc -l)" -ge 3 ]; do wait -n || true; done
+  run_row "${fields[@]}" &
+done
+wait
+
+failed=0
+for r in "${ROWS[@]}"; do
+  name=${r%%$'\t'*}
+  verdict=$(cat "$WORK/$name/verdict" 2>/dev/null || echo "$name: no verdict")
+  if [ "$verdict" = ok ]; then echo "ok   $name"; else echo "FAIL $verdict" >&2; failed=1; fi
+done
+[ "$failed" -eq 0 ] || fail "some rows of the fault table failed"
+echo "PASS promo_faults (${#ROWS[@]} rows)"

@@ -1,0 +1,303 @@
+// The HTTP client against a loopback server that misbehaves: what each kind of answer
+// completes as (status, picture or not, the log line that says which bound broke), the
+// journal, shutdown and cancelling with transfers under way, and the client wired into
+// the SDL platform.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/gfx/sprite.h"
+#include "engine/platform/net/curl_http.h"
+#include "engine/platform/null/null_platform.h"
+#include "http_test_server.h"
+#include "sdl_test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using engine::AsyncEvent;
+using engine::AsyncKind;
+
+// Short enough for a fast suite, long enough for a loaded machine.
+engine::HttpLimits testLimits() {
+    engine::HttpLimits limits;
+    limits.connectMs = 2000;
+    limits.totalMs = 2000;
+    limits.lowSpeedBytes = 100;
+    limits.lowSpeedSeconds = 1;
+    limits.imageBytes = 64u << 10;
+    limits.postBytes = 4u << 10;
+    return limits;
+}
+
+// Runs `deliver` between pauses until every id of `ids` has its event or time is up.
+template <class Deliver>
+std::map<long long, AsyncEvent> waitFor(engine::Platform& platform, Deliver deliver,
+                                        const std::vector<long long>& ids, int seconds = 15) {
+    std::map<long long, AsyncEvent> out;
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (out.size() < ids.size() && Clock::now() < until) {
+        deliver();
+        for (AsyncEvent& e : platform.takeAsync()) out[e.result.id] = std::move(e);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return out;
+}
+
+const engine::Record* recordOf(const engine::Journal& journal, long long id) {
+    for (const engine::Record& r : journal.requests)
+        if (const auto* v = r.find("id"); v && *v == engine::Record::Value(double(id))) return &r;
+    return nullptr;
+}
+
+std::string text(const engine::Record& r, const std::string& key) {
+    const auto* v = r.find(key);
+    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : "?";
+}
+
+class HttpClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.toStderr(false);
+        platform.useLog(log);
+    }
+    std::map<long long, AsyncEvent> wait(engine::CurlHttp& http,
+                                         const std::vector<long long>& ids) {
+        return waitFor(
+            platform, [&] { http.deliverFinished(); }, ids);
+    }
+    // The log lines written so far that name `url`.
+    std::vector<std::string> linesAbout(const std::string& url) {
+        for (std::string& line : log.take()) lines.push_back(std::move(line));
+        std::vector<std::string> out;
+        for (const std::string& line : lines)
+            if (line.find(url + ":") != std::string::npos) out.push_back(line);
+        return out;
+    }
+
+    engine::Log log;
+    std::vector<std::string> lines;
+    engine::NullPlatform platform;
+    engine::SpriteBank sprites;
+    http_test::TestServer server;
+};
+
+struct Row {
+    const char* name;
+    bool post;
+    const char* address;  // a path on the test server, or a whole address
+    int status;
+    const char* httpStatus;  // "" when no server answered
+    int spriteW, spriteH;    // 0 x 0: no picture
+    const char* logLine;     // what the one log line says after "http: <url>: "; "" for none
+    const char* result;      // a POST's "result"
+};
+
+const Row kRows[] = {
+    {"picture", false, "/ok.png", 0, "200", 8, 6, "", ""},
+    {"picture_after_redirect", false, "/redirect_ok", 0, "200", 8, 6, "", ""},
+    {"picture_one_pixel_wide", false, "/thin.png", 0, "200", 1, 5, "", ""},
+    {"not_found", false, "/missing.png", -1, "404", 0, 0, "HTTP status 404", ""},
+    {"server_error", false, "/error.png", -1, "500", 0, 0, "HTTP status 500", ""},
+    {"stalls", false, "/stall", -1, "", 0, 0, "too slow (under 100 bytes/s for 1 s)", ""},
+    {"dribbles_past_the_limit", false, "/dribble", -1, "200", 0, 0, "no complete answer within 2 s",
+     ""},
+    {"closes_early", false, "/early_close", -1, "200", 0, 0, "connection closed early", ""},
+    {"truncated_png", false, "/truncated.png", 0, "200", 0, 0, "no picture: PNG does not decode",
+     ""},
+    {"png_zero_high", false, "/zero_high.png", 0, "200", 0, 0,
+     "no picture: the PNG header gives a size of 8 x 0", ""},
+    {"png_huge_header", false, "/huge_header.png", -1, "200", 0, 0,
+     "picture larger than 4096 x 4096 (100000 x 100000)", ""},
+    {"not_a_png", false, "/not_png", 0, "200", 0, 0, "no picture: not a PNG", ""},
+    {"huge_body_unstated", false, "/huge_stream", -1, "200", 0, 0, "body larger than 64 KiB", ""},
+    {"huge_body_stated", false, "/huge_stated", -1, "200", 0, 0, "body larger than 64 KiB", ""},
+    {"redirect_to_ftp", false, "/redirect_ftp", -1, "302", 0, 0, "redirect to another scheme", ""},
+    {"redirect_to_file", false, "/redirect_file", -1, "302", 0, 0, "redirect to another scheme",
+     ""},
+    {"redirect_loop", false, "/loop", -1, "302", 0, 0, "more than 3 redirects", ""},
+    {"not_http", false, "ftp://127.0.0.1/ok.png", -1, "", 0, 0,
+     "only http and https addresses are fetched", ""},
+    {"post_echo", true, "/echo", 0, "200", 0, 0, "", "echo:hello"},
+    {"post_answer_too_long", true, "/big_answer", -1, "200", 0, 0, "body larger than 4 KiB", ""},
+    {"post_server_error", true, "/error", -1, "500", 0, 0, "HTTP status 500", ""},
+};
+
+TEST_F(HttpClient, EachAnswerCompletesAsItShould) {
+    engine::CurlHttp http(platform, sprites, testLimits());
+    std::vector<long long> ids;
+    std::vector<std::string> urls;
+    for (const Row& row : kRows) {
+        const std::string address = row.address;
+        urls.push_back(address[0] == '/' ? server.url(address) : address);
+        ids.push_back(row.post ? http.post(urls.back(), "hello") : http.loadImage(urls.back()));
+    }
+    EXPECT_EQ(http.inFlight(), ids.size());
+    const auto events = wait(http, ids);
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const Row& row = kRows[i];
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(events.count(ids[i]));
+        const AsyncEvent& e = events.at(ids[i]);
+        EXPECT_EQ(e.kind, row.post ? AsyncKind::HttpResult : AsyncKind::ImageLoaded);
+        EXPECT_EQ(e.result.status, row.status);
+        EXPECT_EQ(e.result.values.at("url"), urls[i]);
+        const auto http_status = e.result.values.find("http_status");
+        EXPECT_EQ(http_status == e.result.values.end() ? "" : http_status->second, row.httpStatus);
+        EXPECT_EQ(e.result.values.count("error"), row.status < 0 ? 1u : 0u);
+        if (row.post) {
+            EXPECT_EQ(e.result.values.at("result"), row.result);
+        }
+
+        const engine::Sprite* sprite = sprites.find(engine::loadedImageName(ids[i]));
+        if (row.spriteW > 0) {
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->width(), row.spriteW);
+            EXPECT_EQ(sprite->height(), row.spriteH);
+            EXPECT_EQ(sprite->frameCount(), 1);
+            EXPECT_EQ(sprite->originX(), 0);
+            EXPECT_EQ(sprite->originY(), 0);
+        } else {
+            EXPECT_EQ(sprite, nullptr);
+        }
+
+        const auto said = linesAbout(urls[i]);
+        if (*row.logLine) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find("http: " + urls[i] + ": " + row.logLine), std::string::npos)
+                << said[0];
+        } else {
+            EXPECT_TRUE(said.empty()) << said[0];
+        }
+
+        const engine::Record* record = recordOf(platform.journal(), ids[i]);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(text(*record, "kind"), row.post ? "post" : "image");
+        EXPECT_EQ(text(*record, "outcome"), row.status == 0 ? "ok" : "failed");
+        EXPECT_NE(record->find("bytes"), nullptr);
+    }
+    EXPECT_EQ(http.inFlight(), 0u);
+}
+
+TEST_F(HttpClient, JournalRecordsTheStartAndLaterTheEnd) {
+    engine::CurlHttp http(platform, sprites, testLimits());
+    const long long id = http.loadImage(server.url("/ok.png"));
+    ASSERT_EQ(platform.journal().requests.size(), 1u);
+    EXPECT_EQ(text(platform.journal().requests[0], "outcome"), "pending");
+    // A dump takes the start; the end then comes as a record of its own.
+    platform.journal().requests.clear();
+    wait(http, {id});
+    ASSERT_EQ(platform.journal().requests.size(), 1u);
+    const engine::Record& end = platform.journal().requests[0];
+    EXPECT_EQ(text(end, "url"), server.url("/ok.png"));
+    EXPECT_EQ(text(end, "outcome"), "ok");
+    EXPECT_EQ(*end.find("http_status"), engine::Record::Value(200.0));
+}
+
+TEST_F(HttpClient, ConnectionRefusedFailsCleanly) {
+    engine::CurlHttp http(platform, sprites, testLimits());
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(http_test::closedPort()) + "/x.png";
+    const long long id = http.loadImage(url);
+    const auto events = wait(http, {id});
+    ASSERT_TRUE(events.count(id));
+    EXPECT_LT(events.at(id).result.status, 0);
+    EXPECT_EQ(events.at(id).result.values.count("http_status"), 0u);
+    const auto said = linesAbout(url);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("cannot connect"), std::string::npos) << said[0];
+}
+
+TEST_F(HttpClient, ShutdownWithTransfersUnderWayDoesNotWaitForThem) {
+    // The game's own limits: every one of these would take 20 s to fail.
+    auto http = std::make_unique<engine::CurlHttp>(platform, sprites);
+    for (const char* path : {"/stall", "/stall", "/dribble", "/dribble", "/huge_stream"})
+        http->loadImage(server.url(path));
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (server.handled() < 5 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.handled(), 5);
+    const auto start = Clock::now();
+    http.reset();
+    // Not a speed target: a hang check, far below the 20 s the transfers would take.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(HttpClient, CancelAllAbandonsTransfersAndTakesBackPictures) {
+    engine::CurlHttp http(platform, sprites, testLimits());
+    const long long delivered = http.loadImage(server.url("/ok.png"));
+    wait(http, {delivered});
+    ASSERT_NE(sprites.find(engine::loadedImageName(delivered)), nullptr);
+
+    const int before = server.handled();
+    const long long finished = http.loadImage(server.url("/ok.png"));
+    const long long underWay = http.loadImage(server.url("/stall"));
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (server.handled() < before + 2 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Time for the picture to finish on the worker without being delivered.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    http.cancelAll();
+    EXPECT_EQ(http.inFlight(), 0u);
+    EXPECT_EQ(sprites.find(engine::loadedImageName(delivered)), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(http.deliverFinished(), 0);
+    EXPECT_TRUE(platform.takeAsync().empty());
+    EXPECT_EQ(sprites.find(engine::loadedImageName(finished)), nullptr);
+    for (long long id : {finished, underWay}) {
+        const engine::Record* record = recordOf(platform.journal(), id);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(text(*record, "outcome"), "cancelled");
+    }
+
+    // The client goes on working after a cancel.
+    const long long after = http.loadImage(server.url("/ok.png"));
+    const auto events = wait(http, {after});
+    ASSERT_TRUE(events.count(after));
+    EXPECT_NE(sprites.find(engine::loadedImageName(after)), nullptr);
+}
+
+using HttpOnPlatform = sdl_test::HeadlessFixture;
+
+TEST_F(HttpOnPlatform, PicturesArriveAsSpritesWithTexturesBeforeTheirEvent) {
+    http_test::TestServer server;
+    const long long id = platform->http().loadImage(server.url("/ok.png"));
+    const long long post = platform->http().post(server.url("/echo"), "x");
+    const auto events = waitFor(*platform, [] {}, {id, post});
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events.at(id).result.status, 0);
+    EXPECT_EQ(events.at(post).result.values.at("result"), "echo:x");
+    const engine::Sprite* sprite = platform->sprites().find(engine::loadedImageName(id));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NE(sprite->frame(0).texture, nullptr);
+}
+
+TEST_F(HttpOnPlatform, ARestartAbandonsTheOldWorldsTransfersAndPictures) {
+    http_test::TestServer server;
+    engine::Random random(1);
+    engine::World world(log, random, platform->sprites(), *platform);
+    engine::Room room;
+    room.name = "only";
+    world.addRoom(room);
+    world.start();
+    const long long picture = platform->http().loadImage(server.url("/ok.png"));
+    waitFor(*platform, [] {}, {picture});
+    ASSERT_NE(platform->sprites().find(engine::loadedImageName(picture)), nullptr);
+    const long long underWay = platform->http().loadImage(server.url("/stall"));
+
+    world.restart();
+    world.runFrame(engine::FrameInput{});
+    EXPECT_EQ(platform->sprites().find(engine::loadedImageName(picture)), nullptr);
+    const engine::Record* record = recordOf(platform->journal(), underWay);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(text(*record, "outcome"), "cancelled");
+}
+
+}  // namespace
