@@ -68,6 +68,18 @@ pluck_one() {
   xdotool mouseup 1
 }
 
+# Plucks until the game's first petal has come off (a drag that misses is tried again).
+pluck_first() {
+  for _ in 1 2 3; do
+    pluck_one
+    for _ in $(seq 30); do
+      [ "$(last_dump | jq '.globals.petals_started')" = 1 ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "no petal came off"
+}
+
 # From name_color to a grown flower: the name ANNA on the keyboard, then a swatch.
 name_and_swatch() {
   wait_dump '.room == "name_color" and ([.instances[] | select(.kind == "o_text_field" and .y == 640)] | length == 1)' 20
@@ -80,7 +92,16 @@ name_and_swatch() {
   wait_dump '[.instances[] | select(.kind == "o_text_field")][0].fields.myTXT == "ANNA"' 10
   click_kind o_ok
   wait_dump '[.instances[] | select(.kind == "o_color_button" and .y >= 335)] | length == 36' 20
-  click_kind o_color_button
+  # The drop overshoots a little before it settles; a tap on a swatch still moving can
+  # miss it, so tap again (as a player would) until the colour is taken.
+  sleep 0.5
+  for _ in 1 2 3; do
+    click_kind o_color_button
+    for _ in $(seq 30); do
+      [ "$(last_dump | jq '.globals.col_selected')" = 1 ] && break 2
+      sleep 0.1
+    done
+  done
   wait_flower
 }
 

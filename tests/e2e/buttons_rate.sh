@@ -13,7 +13,7 @@ tracker() { last_dump | jq -r "[.instances[] | select(.kind == \"o_rate_init\")]
 start_game_with --seed 4 --room flower --name ANNA --colour '#3F51B5'
 for game in 1 2 3; do
   [ "$game" = 1 ] && wait_flower || name_and_swatch
-  pluck_one
+  pluck_first
   wait_dump ".globals.petals_started == 1 and ([.instances[] | select(.kind == \"o_rate_init\")][0].fields.rate_count == $game)" 10
   [ "$(saved)" = "noone|1|$game|1|1|0|" ] || fail "game $game saved '$(saved)'"
   if [ "$game" -lt 3 ]; then
@@ -55,8 +55,7 @@ all_dumps | jq -e '[.[].platform.opened[]] | index("market://details?id=com.peta
 
 # A fourth game: nothing counted, nothing asked.
 name_and_swatch
-pluck_one
-wait_dump '.globals.petals_started == 1' 10
+pluck_first
 sleep 0.5
 [ "$(last_dump | jq '.platform.question')" = null ] || fail "asked after the rate button"
 [ "$(all_dumps | jq '[.[].platform.dialogs[] | select(.asked)] | length')" = 1 ] ||
