@@ -14,6 +14,7 @@
 #include "options/o_space.h"
 #include "options/o_text_field.h"
 #include "shell/globals.h"
+#include "ui/o_back_button.h"
 
 namespace {
 
@@ -135,11 +136,12 @@ std::vector<ScriptEvent> Autoplay::next(engine::World& world) {
         if (world.exists<o_petal>()) {
             pluck(world);
         } else if (g.petals_started && ++overFrames_ >= kCloseFrames) {
-            ++games_;
-            world.log().line("autoplay: game " + std::to_string(games_) + " ended, going back");
-            world.platform().audio().stopAll();
-            world.gotoRoom("name_color");
-            overFrames_ = 0;
+            if (auto* back = world.first<o_back_button>()) {
+                ++games_;
+                world.log().line("autoplay: game " + std::to_string(games_) + " ended, going back");
+                tapCentre(*back);
+                overFrames_ = 0;
+            }
         }
     }
     return planned_.empty() ? std::vector<ScriptEvent>{} : next(world);

@@ -1,9 +1,8 @@
 // Autoplay: a built-in player for demos and soak tests. Game after game it types a
 // name on the on-screen keyboard, picks a swatch, plucks every petal in ring order and,
-// a few seconds into the closing effect, goes back to the name screen as the back
-// button does (all sounds stop first). It acts only through pointer events in room
-// coordinates, which take the same input path as a real pointer, and answers a question
-// that shows with key N.
+// a few seconds into the closing effect, taps the back button to go back to the name
+// screen. It acts only through pointer events in room coordinates, which take the same
+// input path as a real pointer, and answers a question that shows with key N.
 #pragma once
 
 #include <deque>

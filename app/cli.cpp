@@ -11,11 +11,19 @@ bool parseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// The largest window side a device can use (the render surface's limit too).
+constexpr int kMaxWindowSide = 16384;
+
+// W x H with both sides from 1 to kMaxWindowSide: a window of no size cannot be fitted.
 bool parseSize(const std::string& text, int& w, int& h) {
     const auto cross = text.find('x');
     if (cross == std::string::npos) return false;
-    return parseNumber(text.substr(0, cross), w) && parseNumber(text.substr(cross + 1), h) &&
-           w >= 0 && h >= 0 && w <= 16384 && h <= 16384;
+    int pw = 0, ph = 0;
+    if (!parseNumber(text.substr(0, cross), pw) || !parseNumber(text.substr(cross + 1), ph))
+        return false;
+    if (pw < 1 || ph < 1 || pw > kMaxWindowSide || ph > kMaxWindowSide) return false;
+    w = pw, h = ph;
+    return true;
 }
 
 }  // namespace
@@ -115,7 +123,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.game.seed = n;
         } else if (arg == "--window") {
             if (!value(v) || !parseSize(v, o.windowW, o.windowH))
-                return fail("--window needs WxH, for example 540x960");
+                return fail("--window needs WxH, each side from 1 to 16384, for example 540x960");
             o.windowGiven = true;
         } else if (arg == "--system") {
             if (!value(v)) return fail("--system needs a name");

@@ -6,10 +6,13 @@
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/platform.h"
 #include "flower/colour_routines.h"
 #include "flower/o_tutorial.h"
 #include "shell/depths.h"
 #include "shell/globals.h"
+#include "ui/o_back_button.h"
+#include "ui/o_share_button.h"
 
 namespace {
 
@@ -20,6 +23,8 @@ constexpr double kHeadGrowSeconds = 0.5;
 // The hint stands at three times the offset of the first ring-0 petal pointing right.
 constexpr double kHintReach = 3;
 constexpr double kHintLow = 45, kHintHigh = 315;
+// The share button: a fifth of the snapshot, left of the stem's foot.
+constexpr double kShareX = 150, kShareY = 1000, kShareScale = 0.2;
 
 constexpr RingLook kType0[] = {{70, "s_petals_t0_r0", false, 1}, {30, "s_petals_t0_r1", false, 1}};
 constexpr RingLook kType1[] = {{60, "s_petals_t1_r0", false, 1}};
@@ -93,7 +98,7 @@ void o_flower::onCreate() {
     numPetals = 0;
     color = engine::Colour::white();
     center_color = engine::Colour::white();
-    ikona.clear();
+    ikona.reset();
     image_xscale = image_yscale = 0;
     world().tweens().start(*this, {{engine::Prop::Scale, 1}}, kHeadGrowSeconds,
                            engine::Ease::Entrance, engine::OnEnd::User1);
@@ -186,6 +191,9 @@ void o_flower::growRings() {
                                                 kRingGrowSeconds[ring], engine::Ease::Entrance);
     }
     alarm[0] = kSnapshotDelay;
+    // The way back pops in with the open flower. Made now rather than with the room, its
+    // pop-in's random draw comes after the flower's, so a seed still grows its flower.
+    if (!w.exists<o_back_button>()) w.create<o_back_button>(0, 0);
 }
 
 void o_flower::onEndStep() {
@@ -211,11 +219,36 @@ void o_flower::onEndStep() {
 }
 
 void o_flower::onAlarm(int index) {
-    // Alarm 0 is where the snapshot and its share button will be made; nothing yet.
-    (void)index;
+    if (index != 0) return;
+    engine::World& w = world();
+    engine::Platform& platform = w.platform();
+    w.destroyAll<o_share_button>();
+    ikona.reset();
+    // The surface still holds the frame drawn last.
+    ikona = platform.screen().captureSurfaceKeyed(kSnapX, kSnapY, kSnapW, kSnapH,
+                                                  "ikona_" + std::to_string(id()), kSnapW / 2.0,
+                                                  kSnapH / 2.0);
+    if (!platform.screen().saveSurfacePng(kSnapX, kSnapY, kSnapW, kSnapH,
+                                          platform.fileArea() + "share.png"))
+        w.log().line("snapshot: share.png was not written");
+    if (!ikona) {
+        w.log().line("snapshot: no picture, so no share button");
+        return;
+    }
+    ikona->fillMasks();  // the whole thumbnail takes a press
+    o_share_button* button = w.create<o_share_button>(kShareX, kShareY);
+    button->sprite = ikona.get();
+    button->image_xscale = button->image_yscale = kShareScale;
 }
 
 void o_flower::onDestroy() {
+    if (ikona) {
+        const engine::Sprite* picture = ikona.get();
+        world().each<o_share_button>([picture](o_share_button& button) {
+            if (button.sprite == picture) button.destroy();
+        });
+        ikona.reset();
+    }
     warstwa0x.reset(), warstwa0y.reset(), warstwa0i.reset();
     warstwa1x.reset(), warstwa1y.reset(), warstwa1i.reset();
     warstwa2x.reset(), warstwa2y.reset(), warstwa2i.reset();
@@ -247,5 +280,5 @@ void o_flower::describe(engine::FieldSink& out) const {
     out.numbers("warstwa2x", listOf(warstwa2x));
     out.numbers("warstwa2y", listOf(warstwa2y));
     out.refs("warstwa2i", idsOf(warstwa2i));
-    out.text("ikona", ikona);
+    out.text("ikona", ikona ? ikona->name() : "");
 }

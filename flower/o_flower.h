@@ -14,6 +14,7 @@
 #include "engine/core/instance.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
+#include "engine/gfx/sprite.h"
 #include "flower/o_petal.h"
 
 class o_flower : public engine::Instance {
@@ -28,9 +29,13 @@ public:
     void onUser(int index) override;
     // Petals back on the head; ring 1 opens when ring 0 is empty, ring 2 after ring 1.
     void onEndStep() override;
-    // Alarm 0: the snapshot of the bloomed flower and its share button.
+    // Alarm 0: the snapshot of the bloomed flower: every share button goes, the old
+    // picture is deleted, the render surface's strip (0, 100, 800 x 1000) becomes the
+    // new picture (its background colour transparent) and share.png, and a share button
+    // shows it at (150, 1000), scaled to 0.2.
     void onAlarm(int index) override;
-    // Releases the nine ring lists.
+    // Releases the nine ring lists and the picture, and takes away any share button
+    // that shows it.
     void onDestroy() override;
     void describe(engine::FieldSink& out) const override;
 
@@ -47,6 +52,8 @@ public:
 
     static constexpr int kRings = 3;
     static constexpr int kSnapshotDelay = 10;
+    // The snapshot: a strip of the render surface, in surface pixels.
+    static constexpr int kSnapX = 0, kSnapY = 100, kSnapW = 800, kSnapH = 1000;
 
     int myNum = 1;
     int numPetals = 0;
@@ -58,7 +65,9 @@ public:
     std::shared_ptr<o_petal::Members> warstwa1i;
     std::shared_ptr<o_petal::Offsets> warstwa2x, warstwa2y;
     std::shared_ptr<o_petal::Members> warstwa2i;
-    std::string ikona;  // name of the snapshot image; empty while there is none
+    // The snapshot picture, owned here: it goes with the flower, also when the room ends
+    // (the share buttons showing it go with the same room). Null while there is none.
+    std::unique_ptr<engine::Sprite> ikona;
 
 private:
     void buildRings();

@@ -19,6 +19,10 @@ inline constexpr double kRing2 = -130;
 inline constexpr double kFlower = -150;
 inline constexpr double kTutorial = -250;
 inline constexpr double kFirework = -300;  // bursts, shells and sparks, over the flower
+// Buttons: the link buttons over everything of their rooms (the closing effects
+// included); the share thumbnail over the flower.
+inline constexpr double kLinkButton = -400;
+inline constexpr double kShareButton = -200;
 // Long-lived objects.
 inline constexpr double kRateInit = 0;
 inline constexpr double kHouseApp = -1000;  // the promotion overlay, over everything

@@ -1,3 +1,8 @@
 #include "ui/share.h"
 
-void share_init(engine::World& world) { world.log().line("share: ready"); }
+#include "engine/platform/platform.h"
+
+void share_init(engine::World& world) {
+    world.platform().share().init();
+    world.log().line("share: ready");
+}

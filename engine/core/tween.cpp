@@ -88,7 +88,7 @@ void Tweens::dropTarget(std::uint64_t target) {
     std::erase_if(requests_, [target](const Request& r) { return r.target == target; });
 }
 
-void Tweens::advance(World& world) {
+void Tweens::advance(World& world, std::uint64_t cut) {
     struct Completion {
         std::uint64_t target;
         OnEnd onEnd;
@@ -105,6 +105,7 @@ void Tweens::advance(World& world) {
             continue;
         }
         if (!target->active) continue;  // a suspended target's animation waits
+        if (request.target >= cut) continue;
         if (request.elapsed == 0)
             for (Track& track : request.tracks) track.from = property(*target, track.prop);
         ++request.elapsed;

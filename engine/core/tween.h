@@ -45,7 +45,8 @@ public:
     // Stops the request where it is, without its completion.
     void cancel(TweenHandle handle);
     // Advances every request by one frame; completions run after all have moved.
-    void advance(World& world);
+    // Targets with an id of `cut` or later wait (they joined mid-frame with a new room).
+    void advance(World& world, std::uint64_t cut = UINT64_MAX);
     // Drops every request (room change for non-persistent targets, restart).
     void clear() { requests_.clear(); }
     // Drops the requests whose target is gone (after a room change).

@@ -48,6 +48,7 @@ void World::gotoRoom(int index) {
         return;
     }
     pendingRoom_ = index;
+    askedInPass_ = askedInPass_ || inPass_;
 }
 
 bool World::gotoRoom(const std::string& name) {
@@ -96,15 +97,21 @@ void World::resumeAll() {
 template <class F>
 void World::pass(F&& f) {
     const std::size_t end = instances_.size();
+    inPass_ = true;
     for (std::size_t i = 0; i < end; ++i) {
         Instance* instance = instances_[i].get();
-        if (instance->alive_ && instance->active) f(*instance);
+        if (instance->alive_ && instance->active && instance->id_ < frameCut_) f(*instance);
     }
+    inPass_ = false;
+    // What the pass asked for happens now, before any later pass.
+    const std::uint64_t firstNew = nextId_;
+    if (askedInPass_ && changeRoom()) frameCut_ = firstNew;
 }
 
 void World::runFrame(const FrameInput& input) {
     ++frame_;
     input_ = input;
+    frameCut_ = UINT64_MAX;
 
     pass([](Instance& it) {
         for (int k = 0; k < Instance::kAlarms; ++k) {
@@ -141,12 +148,19 @@ void World::runFrame(const FrameInput& input) {
                 it.image_index -= std::floor(it.image_index / n) * n;
         }
     });
-    tweens_.advance(*this);
+    tweens_.advance(*this, frameCut_);
     endOfFrame();
 }
 
 void World::endOfFrame() {
     std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+    // A completion handler may have asked for a room too.
+    changeRoom();
+    frameCut_ = UINT64_MAX;
+}
+
+bool World::changeRoom() {
+    askedInPass_ = false;
     if (restartPending_) {
         restartPending_ = false;
         pendingRoom_.reset();
@@ -159,13 +173,13 @@ void World::endOfFrame() {
         rooms_ = roomDefs_;
         if (restartHook_) restartHook_(*this);
         enterRoom(0);
-        return;
+        return true;
     }
-    if (pendingRoom_) {
-        const int next = *pendingRoom_;
-        pendingRoom_.reset();
-        enterRoom(next);
-    }
+    if (!pendingRoom_) return false;
+    const int next = *pendingRoom_;
+    pendingRoom_.reset();
+    enterRoom(next);
+    return true;
 }
 
 void World::draw(Canvas& canvas) {
@@ -204,11 +218,13 @@ void World::draw(Canvas& canvas) {
 void World::deliver(void (Instance::*handler)(const AsyncResult&), const AsyncResult& result) {
     pass([&](Instance& it) { (it.*handler)(result); });
     std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+    frameCut_ = UINT64_MAX;
 }
 
 void World::deliverResize() {
     pass([](Instance& it) { it.onWindowResized(); });
     std::erase_if(instances_, [](const auto& owned) { return !owned->alive_; });
+    frameCut_ = UINT64_MAX;
 }
 
 bool World::wantsText() {

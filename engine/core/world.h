@@ -3,10 +3,18 @@
 //
 // One frame (runFrame): alarms that reach zero fire; then Pressed, Released, Global
 // Held, Global Released and key presses; Step; End Step; the animation requests
-// advance; then destroyed instances are let go and a pending room change or restart
-// happens. Key presses come before typed text. draw() then draws by depth (larger first), Draw then
-// Draw End. Within one handler pass instances run in creation order; an instance created during a
-// pass first runs in the next pass.
+// advance; then destroyed instances are let go. Key presses come before typed text.
+// draw() then draws by depth (larger first), Draw then Draw End. Within one handler pass
+// instances run in creation order; an instance created during a pass first runs in the
+// next pass.
+//
+// A room change or restart asked for during a pass happens at the end of that pass, so
+// no later pass of the frame runs in the old room: what a handler stopped (a sound, say)
+// cannot be started again by the old room's Step. The rest of that frame runs only for
+// the instances that lived on (the persistent ones); the new room's instances, made by
+// its populate, first run in the next frame, as they would after a change at the frame's
+// end. One asked for outside a pass (between frames, or by an animation's completion)
+// happens at the end of the next frame, as it always did.
 #pragma once
 
 #include <any>
@@ -98,12 +106,16 @@ public:
     void addRoom(Room room);
     // Enters the first room (also what a restart does).
     void start();
-    // Moves to a room at the end of this frame (by index in the room order, or by name).
+    // Moves to a room at the end of the current pass (by index in the room order, or by
+    // name); see the top of this file.
     void gotoRoom(int index);
     bool gotoRoom(const std::string& name);
     void gotoNextRoom() { gotoRoom(roomIndex_ + 1); }
-    // Discards everything at the end of this frame and enters the first room again.
-    void restart() { restartPending_ = true; }
+    // Discards everything at the end of the current pass and enters the first room again.
+    void restart() {
+        restartPending_ = true;
+        askedInPass_ = askedInPass_ || inPass_;
+    }
     // Runs after a restart has discarded everything, before the first room is entered.
     void onRestart(std::function<void(World&)> hook) { restartHook_ = std::move(hook); }
     int roomIndex() const { return roomIndex_; }
@@ -153,6 +165,8 @@ private:
     void adopt(std::unique_ptr<Instance> instance, double x, double y);
     void enterRoom(int index);
     void endOfFrame();
+    // Carries out a pending restart or room change; true when one happened.
+    bool changeRoom();
     template <class F>
     void pass(F&& f);
 
@@ -172,6 +186,11 @@ private:
     std::function<void(World&)> restartHook_;
     FrameInput input_;
     long long frame_ = 0;
+    // Instances with this id or a later one sit out the rest of the frame (those made
+    // by a room entered mid-frame).
+    std::uint64_t frameCut_ = UINT64_MAX;
+    bool inPass_ = false;       // a handler pass is running
+    bool askedInPass_ = false;  // the pending change was asked for by one
     std::unordered_map<std::type_index, std::any> states_;
 };
 

@@ -72,6 +72,14 @@ const Sprite::Frame& Sprite::frame(int index) const {
     return frames_.at(static_cast<std::size_t>(std::clamp(index, 0, frameCount() - 1)));
 }
 
+void Sprite::fillMasks() {
+    for (Frame& f : frames_) f.mask.assign(f.mask.size(), 1);
+    if (!frames_.empty()) {
+        bounds_ = {0, 0, double(width_), double(height_)};
+        anySolid_ = true;
+    }
+}
+
 bool Sprite::solidAt(int frameIndex, double px, double py) const {
     if (frames_.empty() || !(px >= 0) || !(py >= 0) || px >= width_ || py >= height_) return false;
     const Frame& f = frame(frameIndex);

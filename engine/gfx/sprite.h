@@ -52,6 +52,9 @@ public:
     const Rect& maskBounds() const { return bounds_; }
     // Whether image pixel (px, py) of `frameIndex` is solid.
     bool solidAt(int frameIndex, double px, double py) const;
+    // Makes every pixel of every frame solid, whatever its alpha: a picture that is
+    // tapped anywhere on its rectangle.
+    void fillMasks();
 
 private:
     std::string name_;

@@ -58,9 +58,15 @@ public:
     // Saves a rectangle of the render surface (surface pixels) as a PNG file.
     virtual bool saveSurfacePng(int x, int y, int w, int h, const std::string& path) = 0;
     // Copies a rectangle of the render surface into a new sprite, or null on failure.
+    // Parts of the rectangle beyond the surface are transparent black.
     virtual std::unique_ptr<Sprite> captureSurface(int x, int y, int w, int h,
                                                    const std::string& name, double originX,
                                                    double originY) = 0;
+    // As captureSurface, but the pixels that have the colour of the rectangle's
+    // bottom-left pixel become transparent, with softened edges.
+    virtual std::unique_ptr<Sprite> captureSurfaceKeyed(int x, int y, int w, int h,
+                                                        const std::string& name, double originX,
+                                                        double originY) = 0;
 };
 
 // Asynchronous yes/no questions. Questions asked while one shows wait their turn.

@@ -44,19 +44,14 @@ kill "$GAME_PID" 2>/dev/null || true
 wait "$GAME_PID" 2>/dev/null || true
 GAME_PID=""
 
-# Escape in the flower room acts as the back button, which comes with branch buttons.
+# Escape in the flower room acts as the back button, which pops in with the open flower.
 "$PETALS" --window 540x960 --data-dir "$WORK/data" --dump "$WORK/dump.jsonl" --dump-every 5 \
   --log "$WORK/log.txt" --seed 21 --room flower --name ROSS &
 GAME_PID=$!
 win=$(wait_window)
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true
-wait_dump '.room == "flower"'
-sleep 0.5
-if [ "$(last_dump | jq '[.instances[] | select(.kind == "o_back_button")] | length')" = 0 ]; then
-  echo "SKIP escape_in_flower_room: no o_back_button in the flower room (branch buttons is not merged yet)"
-else
-  xdotool key --window "$win" Escape
-  wait_dump '.room == "name_color" and (.platform.sounds_playing | length == 0)' 10
-  echo "Escape went back to name_color with the sound stopped"
-fi
+wait_dump '.room == "flower" and ([.instances[] | select(.kind == "o_back_button")] | length == 1)' 10
+xdotool key --window "$win" Escape
+wait_dump '.room == "name_color" and (.platform.sounds_playing | length == 0)' 10
+echo "Escape went back to name_color with the sound stopped"
 echo "PASS desktop_keys"

@@ -18,9 +18,9 @@ run() {  # seed output
   jq -c 'del(.platform.requests) | .log |= map(select(test("^http: |^[0-9]+$") | not))' \
     "$WORK/$2.jsonl" >"$WORK/$2.run" && mv "$WORK/$2.run" "$WORK/$2.jsonl"
 }
-run 2 first &
-run 2 second &
-run 4 other &
+run 4 first &
+run 4 second &
+run 9 other &
 wait
 
 [ "$(wc -l < "$WORK/first.jsonl")" -eq 60 ] || fail "expected 60 dumps, got $(wc -l < "$WORK/first.jsonl")"
@@ -29,7 +29,7 @@ jq -e -s 'map(.room) | (index("flower") != null) and .[-1] == "name_color"' \
   "$WORK/first.jsonl" >/dev/null || fail "the run did not play a whole game"
 cmp -s "$WORK/first.jsonl" "$WORK/second.jsonl" || {
   diff <(jq -c . "$WORK/first.jsonl") <(jq -c . "$WORK/second.jsonl") | head -5 >&2
-  fail "two runs of seed 2 dumped differently"
+  fail "two runs of seed 4 dumped differently"
 }
-cmp -s "$WORK/first.jsonl" "$WORK/other.jsonl" && fail "seed 4 dumped exactly as seed 2"
+cmp -s "$WORK/first.jsonl" "$WORK/other.jsonl" && fail "seed 9 dumped exactly as seed 4"
 echo "PASS determinism"

@@ -42,19 +42,74 @@ protected:
     }
 };
 
-TEST_F(RoomTest, ChangingRoomHappensAtTheEndOfTheFrame) {
+// Where in the frame a room is asked for, and what runs after it in that frame.
+struct ChangeCase {
+    const char* handler;  // the start room's handler that asks for the next room
+    Lines after;          // the trace from the change on
+};
+
+class RoomChangeDuringAPass : public RoomTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RoomChangeDuringAPass, HappensAtTheEndOfThatPassAndOnlySurvivorsRunOn) {
     world.start();
     Recorder* start = named("start");
     ASSERT_NE(start, nullptr);
-    start->hooks["step"] = [](Recorder& self) { self.world().gotoNextRoom(); };
+    start->alarm[0] = 1;
+    start->hooks[GetParam().handler] = [](Recorder& self) { self.world().gotoNextRoom(); };
     take();
-    frame();
-    const Lines got = take();
-    // Every handler of the frame still ran in the old room, then the new one was placed.
-    EXPECT_EQ(got, (Lines{"start:step", "keeper:step", "start:endstep", "keeper:endstep",
-                          "populate middle", "middle:create"}));
-    EXPECT_EQ(world.roomIndex(), 1);
+    engine::FrameInput in;
+    in.released = true;  // the pointer is lifted over nobody (no sprites here)
+    frame(in);
+    Lines got = take();
+    const auto change = std::find(got.begin(), got.end(), "populate middle");
+    ASSERT_NE(change, got.end());
+    // Nothing of the old room runs after the change; the keeper (persistent) goes on;
+    // the new room's recorder first runs in the next frame.
+    EXPECT_EQ(Lines(change, got.end()), GetParam().after);
     EXPECT_EQ(world.room().name, "middle");
+    frame();
+    EXPECT_EQ(take(), (Lines{"keeper:step", "middle:step", "keeper:endstep", "middle:endstep"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, RoomChangeDuringAPass,
+    ::testing::Values(ChangeCase{"alarm0",
+                                 {"populate middle", "middle:create", "keeper:globalreleased",
+                                  "keeper:step", "keeper:endstep"}},
+                      ChangeCase{
+                          "globalreleased",
+                          {"populate middle", "middle:create", "keeper:step", "keeper:endstep"}},
+                      ChangeCase{"step", {"populate middle", "middle:create", "keeper:endstep"}},
+                      ChangeCase{"endstep", {"populate middle", "middle:create"}}));
+
+TEST_F(RoomTest, ARoomEnteredMidFrameKeepsItsAnimationsForTheNextFrame) {
+    world.start();
+    Recorder* keeper = named("keeper");
+    const auto kept =
+        world.tweens().start(*keeper, {{engine::Prop::X, 60}}, 1.0, engine::Ease::Release);
+    named("start")->hooks["step"] = [](Recorder& self) { self.world().gotoNextRoom(); };
+    frame();
+    Recorder* middle = named("middle");
+    ASSERT_NE(middle, nullptr);
+    // The survivor's animation moved in the frame of the change; one started by the new
+    // room's instances waits, as it would after a change at the frame's end.
+    EXPECT_GT(keeper->x, 0);
+    EXPECT_TRUE(world.tweens().exists(kept));
+    const auto fresh =
+        world.tweens().start(*middle, {{engine::Prop::X, 60}}, 1.0 / 60, engine::Ease::Release);
+    frame();
+    EXPECT_FALSE(world.tweens().exists(fresh));
+    EXPECT_EQ(middle->x, 60);
+}
+
+TEST_F(RoomTest, ARoomAskedForOutsideAPassIsEnteredAtTheEndOfTheNextFrame) {
+    world.start();
+    named("start")->alarm[0] = 1;
+    take();
+    world.gotoNextRoom();  // between frames, as a tool or a test asks
+    frame();
+    EXPECT_EQ(take(), (Lines{"start:alarm0", "start:step", "keeper:step", "start:endstep",
+                             "keeper:endstep", "populate middle", "middle:create"}));
 }
 
 TEST_F(RoomTest, PersistentInstancesSurviveAndTheRestGoWithoutDestroy) {
@@ -129,9 +184,10 @@ TEST_F(RoomTest, RestartDiscardsEverythingAndEntersTheFirstRoomWithItsDefinition
     const Lines got = take();
 
     EXPECT_TRUE(hookSawEmptyWorld);
-    // The frame finishes, nobody's Destroy runs, the hook runs, then the first room fills.
-    EXPECT_EQ(got, (Lines{"keeper:step", "end:step", "keeper:endstep", "end:endstep",
-                          "restart hook", "populate start", "start:create", "keeper:create"}));
+    // The pass finishes, nobody's Destroy runs, the hook runs, then the first room fills;
+    // nothing survives a restart, so nothing else runs in that frame.
+    EXPECT_EQ(got, (Lines{"keeper:step", "end:step", "restart hook", "populate start",
+                          "start:create", "keeper:create"}));
     EXPECT_EQ(world.roomIndex(), 0);
     EXPECT_FALSE(keeperRef);
     EXPECT_FALSE(world.tweens().exists(anim));

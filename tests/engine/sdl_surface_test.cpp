@@ -65,6 +65,7 @@ TEST_F(Surface, PngOfARectangleHasItsSizeAndPixels) {
     const std::string whole = file("whole.png"), part = file("part.png");
     ASSERT_TRUE(platform->screen().saveSurfacePng(0, 0, 600, 900, whole));
     ASSERT_TRUE(platform->screen().saveSurfacePng(10, 20, 20, 20, part));
+    platform->sdlScreen().finishWrites();
     EXPECT_TRUE(written(whole));
     EXPECT_TRUE(written(part));
 
@@ -83,6 +84,44 @@ TEST_F(Surface, PngOfARectangleHasItsSizeAndPixels) {
         EXPECT_TRUE(same(sdl_test::pixelOf(rgba, x, y), {255, 0, 0, 255})) << x << "," << y;
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
+}
+
+TEST_F(Surface, APngIsWrittenOffTheFrameAndCollectedAFixedNumberOfFramesLater) {
+    frame(Colour::hex(0x336699), [](engine::Canvas&) {});
+    const std::string path = file("later.png");
+    ASSERT_TRUE(platform->screen().saveSurfacePng(0, 0, 800, 1000, path));
+    for (int n = 1; n < engine::SdlScreen::kWriteFrames; ++n) {
+        frame(Colour::black(), [](engine::Canvas&) {});
+        ASSERT_FALSE(written(path)) << "collected after " << n << " frames";
+    }
+    frame(Colour::black(), [](engine::Canvas&) {});
+    EXPECT_TRUE(written(path));
+    // Every pixel opaque, and the picture is the frame of the call, not a later one.
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, {799, 999}, {400, 500}})
+        EXPECT_TRUE(same(sdl_test::pixelOf(rgba, x, y), {0x33, 0x66, 0x99, 255}));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+}
+
+TEST_F(Surface, ANewerPngOfTheSamePathWins) {
+    const std::string path = file("same.png");
+    frame(Colour::hex(0xFF0000), [](engine::Canvas&) {});
+    ASSERT_TRUE(platform->screen().saveSurfacePng(0, 0, 400, 400, path));
+    frame(Colour::hex(0x00FF00), [](engine::Canvas&) {});
+    ASSERT_TRUE(platform->screen().saveSurfacePng(0, 0, 400, 400, path));
+    platform->sdlScreen().finishWrites();
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_TRUE(same(sdl_test::pixelOf(rgba, 10, 10), {0, 255, 0, 255}));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(std::count(platform->journal().filesWritten.begin(),
+                         platform->journal().filesWritten.end(), path),
+              2);
 }
 
 TEST_F(Surface, ScreenshotIsTheLetterboxedWindow) {
@@ -110,9 +149,11 @@ TEST_F(Surface, ScreenshotIsTheLetterboxedWindow) {
 TEST_F(Surface, FilesThatCannotBeWrittenAreLoggedNotJournaled) {
     log.take();
     const std::string bad = "/nonexistent/folder/x.png";
-    EXPECT_FALSE(platform->screen().saveSurfacePng(0, 0, 10, 10, bad));
+    // Written off the frame: the failure is known (and logged) when it is collected.
+    EXPECT_TRUE(platform->screen().saveSurfacePng(0, 0, 10, 10, bad));
     EXPECT_FALSE(platform->screen().saveScreenshot(bad));
     EXPECT_FALSE(platform->screen().saveSurfacePng(0, 0, 0, 10, file("empty.png")));
+    platform->sdlScreen().finishWrites();
     EXPECT_TRUE(platform->journal().filesWritten.empty());
     EXPECT_EQ(log.take().size(), 3u);
 }

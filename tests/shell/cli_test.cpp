@@ -64,6 +64,13 @@ TEST(CommandLine, RejectsBadOptionsWithOneLine) {
         {"--frames", "12x"},
         {"--window", "540"},
         {"--window", "ax960"},
+        {"--window", "0x0"},
+        {"--window", "0x960"},
+        {"--window", "540x0"},
+        {"--window", "-540x960"},
+        {"--window", "540x-960"},
+        {"--window", "16385x960"},
+        {"--window", "540x99999999999"},
         {"--system", "windows"},  // headless only
         {"--headless", "--system", "beos"},
         {"--colour", "E91E63"},

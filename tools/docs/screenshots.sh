@@ -111,3 +111,18 @@ run 540x960 "$WORK/overlay.txt" 900 --seed 22 --promo-server "$(head -n 1 "$WORK
 kill "$promo_pid"
 cp "$(ls -t "$WORK/data"/[0-9]*.png | head -n 1)" "$OUT/overlay.png"
 echo "wrote $OUT/overlay.png"
+
+# The link buttons and the share thumbnail on every screen shape: the name screen with
+# the keyboard open (the store and social links below it), the grid of swatches, and a
+# bloomed flower (its thumbnail and the back button).
+for shape in tall_phone:720x1600 default:540x960 tablet:768x1024 landscape:1280x720 narrow:400x900; do
+  name=${shape%%:*} window=${shape#*:}
+  { cat "$WORK/typed.txt"; echo "150 key S"; } > "$WORK/links_keyboard.txt"
+  shot "$OUT/layout/links_${name}_keyboard.png" "$window" "$WORK/links_keyboard.txt" --seed 11
+  { cat "$WORK/typed.txt"; echo "150 down $ok"; echo "151 up"; echo "330 key S"; } > "$WORK/links_grid.txt"
+  shot "$OUT/layout/links_${name}_colour_grid.png" "$window" "$WORK/links_grid.txt" --seed 11
+  shot "$OUT/layout/links_${name}_flower.png" "$window" "$WORK/bloom.txt" --seed 1 "${FLOWER[@]}"
+done
+# The share thumbnail close up: the bottom-left of a bloomed flower.
+convert "$OUT/flower_t0.png" -crop 270x300+0+560 +repage "$OUT/share_thumbnail.png"
+echo "wrote $OUT/share_thumbnail.png"

@@ -16,8 +16,14 @@ public:
     void resizeSurface(int w, int h) override { size_ = {w, h}; }
     bool saveScreenshot(const std::string& path) override;
     bool saveSurfacePng(int x, int y, int w, int h, const std::string& path) override;
+    // A blank, solid one-frame sprite of the rectangle's size (there are no pixels).
     std::unique_ptr<Sprite> captureSurface(int x, int y, int w, int h, const std::string& name,
                                            double originX, double originY) override;
+    // As captureSurface: with no pixels there is no colour to key.
+    std::unique_ptr<Sprite> captureSurfaceKeyed(int x, int y, int w, int h, const std::string& name,
+                                                double originX, double originY) override {
+        return captureSurface(x, y, w, h, name, originX, originY);
+    }
 
 private:
     Journal& journal_;

@@ -16,6 +16,7 @@
 #include "engine/platform/desktop_ads.h"
 #include "engine/platform/net/curl_http.h"
 #include "engine/platform/recording_audio.h"
+#include "engine/platform/sdl/desktop_share.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "engine/platform/sdl/sound_files.h"
@@ -96,6 +97,7 @@ std::string fileAreaFor(const std::string& dataDir, std::string& problem) {
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     quiet_.toStderr(false);
+    share_ = std::make_unique<DesktopShare>(*this, !options_.headless && options_.launch);
     // Usable, if empty, until init(): nothing here dereferences a missing device.
     screen_ = std::make_unique<SdlScreen>(nullptr, journal(), quiet_);
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", quiet_);

@@ -2,8 +2,8 @@
 // and its presentation (SdlScreen), the canvas (SdlCanvas) with the fonts, the sprites
 // with their textures, SDL_mixer sound, the pointer and keys, addresses and the file
 // area. HTTP is real in both ways to run (CurlHttp: a network is no device to fake), and
-// so is the ads extension's connectivity query (DesktopAds); the other phone services
-// are recorded.
+// so is the ads extension's connectivity query (DesktopAds); the share sheet is the
+// desktop's stand-in (DesktopShare); the other phone services are recorded.
 //
 // Two ways to run:
 // - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
@@ -180,7 +180,7 @@ private:
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
     QueuedDialogs dialogs_{*this};
-    std::unique_ptr<ShareSheet> share_ = std::make_unique<RecordingShare>(*this);
+    std::unique_ptr<ShareSheet> share_;  // a DesktopShare
     std::unique_ptr<CurlHttp> http_;  // before sprites_ goes: it delivers into the bank
     std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;

@@ -41,6 +41,7 @@ SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool pr
     : renderer_(renderer), journal_(journal), log_(log), present_(present) {}
 
 SdlScreen::~SdlScreen() {
+    finishWrites();
     if (texture_) SDL_DestroyTexture(texture_);
 }
 
@@ -95,6 +96,9 @@ void SdlScreen::resizeSurface(int w, int h) {
 }
 
 void SdlScreen::beginFrame(Colour clear) {
+    for (PendingWrite& write : writes_)
+        if (--write.framesLeft <= 0) collect(write);
+    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
     if (!texture_) return;
     SDL_SetRenderTarget(renderer_, texture_);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
@@ -188,30 +192,84 @@ SDL_Surface* SdlScreen::readWindow() {
     return image;
 }
 
-bool SdlScreen::savePng(SDL_Surface* image, const std::string& path) {
-    if (!image) return false;
-    // Written aside and renamed into place, so a reader (or a crash) never meets half a file.
+namespace {
+
+// Encodes `image` (which it frees) as `path`: written aside and renamed into place, so a
+// reader (or a crash) never meets half a file. Returns why it failed, or "".
+std::string writePng(SDL_Surface* image, const std::string& path) {
     const std::string partial = path + ".part";
     const bool ok = IMG_SavePNG(image, partial.c_str()) == 0;
     SDL_FreeSurface(image);
     if (!ok) {
-        log_.line("screen: cannot write " + path + ": " + IMG_GetError());
+        const std::string error = IMG_GetError();
         std::remove(partial.c_str());
-        return false;
+        return "cannot write " + path + ": " + error;
     }
     if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        log_.line("screen: cannot move " + partial + " to " + path);
         std::remove(partial.c_str());
+        return "cannot move " + partial + " to " + path;
+    }
+    return "";
+}
+
+}  // namespace
+
+bool SdlScreen::savePng(SDL_Surface* image, const std::string& path) {
+    if (!image) return false;
+    const std::string error = writePng(image, path);
+    if (!error.empty()) {
+        log_.line("screen: " + error);
         return false;
     }
     journal_.filesWritten.push_back(path);
     return true;
 }
 
+void SdlScreen::collect(PendingWrite& write) {
+    if (!write.thread) return;
+    SDL_WaitThread(write.thread, nullptr);
+    write.thread = nullptr;
+    if (write.job->error.empty())
+        journal_.filesWritten.push_back(write.job->path);
+    else
+        log_.line("screen: " + write.job->error);
+}
+
+void SdlScreen::finishWrites() {
+    for (PendingWrite& write : writes_) collect(write);
+    writes_.clear();
+}
+
 bool SdlScreen::saveScreenshot(const std::string& path) { return savePng(readWindow(), path); }
 
 bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& path) {
-    return savePng(readSurface(x, y, w, h), path);
+    SDL_Surface* image = readSurface(x, y, w, h);
+    if (!image) return false;
+    // The surface is a picture without holes: blending leaves its alpha a shade below
+    // full here and there, which a PNG would keep.
+    const SDL_Rect want{x, y, w, h}, whole{0, 0, size_.w, size_.h};
+    SDL_Rect part;
+    if (SDL_IntersectRect(&want, &whole, &part))
+        for (int py = part.y - y; py < part.y - y + part.h; ++py) {
+            auto* row = static_cast<Uint8*>(image->pixels) + py * image->pitch;
+            for (int px = part.x - x; px < part.x - x + part.w; ++px) row[px * 4 + 3] = 255;
+        }
+    for (PendingWrite& write : writes_)
+        if (write.job->path == path) collect(write);
+    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
+    auto job = std::make_unique<PngJob>(PngJob{image, path, ""});
+    const auto run = [](void* data) {
+        auto* png = static_cast<PngJob*>(data);
+        png->error = writePng(png->image, png->path);
+        return 0;
+    };
+    SDL_Thread* thread = SDL_CreateThread(run, "png writer", job.get());
+    if (!thread) {  // no thread to be had: write it here
+        log_.line("screen: no thread for " + path + " (" + sdlError() + "), written in the frame");
+        return savePng(image, path);
+    }
+    writes_.push_back({std::move(job), thread, kWriteFrames});
+    return true;
 }
 
 std::unique_ptr<Sprite> SdlScreen::captureSurface(int x, int y, int w, int h,

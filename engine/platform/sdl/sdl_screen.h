@@ -10,10 +10,18 @@
 //
 // Every file written goes into the platform's journal (filesWritten). Failures return
 // false or null and say why in the log.
+//
+// A PNG of a surface rectangle is encoded and written off the frame: the pixels are read
+// at once (they are the frame drawn last), a worker encodes them into "<path>.part" and
+// renames it into place, and the outcome is collected kWriteFrames frames later (at a
+// beginFrame, waiting for the worker if it is still busy), when the journal or the log
+// hears of it. Collecting on a frame count rather than when the worker is done keeps a
+// headless run's dumps the same from run to run.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/colour.h"
 #include "engine/gfx/screen_mapping.h"
@@ -22,6 +30,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -31,6 +40,8 @@ class SdlScreen : public Screen {
 public:
     static constexpr Size kInitialSurface{800, 1280};
     static constexpr int kMaxSide = 16384;  // longest side a render surface may have
+    // Frames until a PNG written off the frame is collected.
+    static constexpr int kWriteFrames = 30;
 
     // With `present` false (headless runs) endFrame() leaves the window alone: nobody
     // sees it, and the screenshot is composed from the surface anyway.
@@ -47,7 +58,8 @@ public:
     // and the old surface stays.
     void resizeSurface(int w, int h) override;
 
-    // Binds the surface as the drawing target and clears it to `clear`.
+    // Collects the PNG writes that are due, then binds the surface as the drawing target
+    // and clears it to `clear`.
     void beginFrame(Colour clear);
     // Unbinds the surface, draws it letterboxed into the window and presents (when
     // presenting).
@@ -57,14 +69,20 @@ public:
     // Where the surface is shown in the renderer's output, in output pixels.
     Letterbox letterbox() const;
 
+    // Saves the window as it was last presented, at once.
     bool saveScreenshot(const std::string& path) override;
+    // Reads the rectangle now and writes it off the frame (see above), every pixel of the
+    // surface opaque; false (logged) when nothing could be read. An earlier write to the
+    // same path is finished first, so the newer picture always wins.
     bool saveSurfacePng(int x, int y, int w, int h, const std::string& path) override;
+    // Waits for every PNG still being written and collects it.
+    void finishWrites();
     std::unique_ptr<Sprite> captureSurface(int x, int y, int w, int h, const std::string& name,
                                            double originX, double originY) override;
     // As captureSurface, but pixels of the rectangle's bottom-left colour become
     // transparent, with softened edges (a picture cut out of its background).
     std::unique_ptr<Sprite> captureSurfaceKeyed(int x, int y, int w, int h, const std::string& name,
-                                                double originX, double originY);
+                                                double originX, double originY) override;
 
     // A w x h copy of the surface rectangle at (x, y), SDL_PIXELFORMAT_RGBA32, freed by
     // the caller with SDL_FreeSurface; parts beyond the surface are transparent black.
@@ -80,6 +98,20 @@ private:
     SDL_Texture* makeTarget(int w, int h);
     Size outputSize() const;
     bool savePng(SDL_Surface* image, const std::string& path);
+    // One PNG being written by an SDL thread (SDL frees what it keeps for its own
+    // threads, such as the error text, when they end).
+    struct PngJob {
+        SDL_Surface* image;
+        std::string path;
+        std::string error;  // set by the thread; empty when written
+    };
+    struct PendingWrite {
+        std::unique_ptr<PngJob> job;
+        SDL_Thread* thread = nullptr;  // null once collected
+        int framesLeft;
+    };
+    // Waits for the write's thread, if it still has one, and journals or logs the outcome.
+    void collect(PendingWrite& write);
     // A one-frame sprite made from `image`, which it frees; null without an image.
     std::unique_ptr<Sprite> spriteOf(SDL_Surface* image, const std::string& name, double originX,
                                      double originY);
@@ -91,6 +123,7 @@ private:
     Size size_{};
     bool present_;
     bool inFrame_ = false;
+    std::vector<PendingWrite> writes_;
 };
 
 }  // namespace engine

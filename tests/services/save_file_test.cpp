@@ -1,0 +1,257 @@
+// The save file: the record text, the base64 line, a write that never loses the old
+// file, and a reader that takes any file.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "engine/core/base64.h"
+#include "services/save_file.h"
+#include "tests/services/save_fixture.h"
+
+namespace save_test {
+namespace {
+
+TEST_F(SaveWorld, RecordTextOfTheDefaultsAndOfOneCountedGame) {
+    EXPECT_EQ(save_record(tw.world), "noone|1|0|1|1|0|");
+    tracker->rate_count = 1;
+    EXPECT_EQ(save_record(tw.world), "noone|1|1|1|1|0|");
+    g().playerName = "";
+    EXPECT_EQ(save_record(tw.world), "|1|1|1|1|0|");
+}
+
+TEST_F(SaveWorld, TheFileIsOneBase64LineWithoutALineEnd) {
+    tracker->rate_count = 1;
+    save_data(tw.world);
+    EXPECT_EQ(readAll(savePath()), engine::base64Encode("noone|1|1|1|1|0|"));
+    EXPECT_EQ(readAll(savePath()), "bm9vbmV8MXwxfDF8MXwwfA==");
+    EXPECT_EQ(tw.platform.journal().filesWritten, std::vector<std::string>{savePath()});
+    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+}
+
+TEST_F(SaveWorld, AWriteAndAReadGiveBackEverySixValues) {
+    g().playerName = "Zoë Ann";
+    tracker->rate_enabled = 0;
+    tracker->rate_count = 4;
+    g().music = 0;
+    g().sound = 1;
+    g().highScore = 1234;
+    save_data(tw.world);
+
+    g().playerName = "other";
+    tracker->rate_enabled = 1;
+    tracker->rate_count = 0;
+    g().music = 1;
+    g().sound = 0;
+    g().highScore = 0;
+    load_data(tw.world);
+    EXPECT_EQ(g().playerName, "Zoë Ann");
+    EXPECT_EQ(tracker->rate_enabled, 0);
+    EXPECT_EQ(tracker->rate_count, 4);
+    EXPECT_EQ(g().music, 0);
+    EXPECT_EQ(g().sound, 1);
+    EXPECT_EQ(g().highScore, 1234);
+}
+
+// The values before a read: none of them a default, so a kept one shows.
+struct Values {
+    std::string playerName = "before";
+    int rate_enabled = 1, rate_count = 7, music = 1, sound = 0;
+    double highScore = 9;
+    bool operator==(const Values&) const = default;
+};
+
+void PrintTo(const Values& v, std::ostream* os) {
+    *os << v.playerName << "|" << v.rate_enabled << "|" << v.rate_count << "|" << v.music << "|"
+        << v.sound << "|" << v.highScore;
+}
+
+struct RecordCase {
+    const char* name;
+    std::string record;  // decoded record text
+    Values expected;
+};
+
+class ReadingARecord : public SaveWorld, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(ReadingARecord, TakesTheFieldsBeforeEachBarAndKeepsWhatItCannotRead) {
+    const Values before;
+    g().playerName = before.playerName;
+    tracker->rate_enabled = before.rate_enabled;
+    tracker->rate_count = before.rate_count;
+    g().music = before.music;
+    g().sound = before.sound;
+    g().highScore = before.highScore;
+    writeRaw(savePath(), engine::base64Encode(GetParam().record));
+    load_data(tw.world);
+    const Values got{g().playerName, tracker->rate_enabled, tracker->rate_count, g().music,
+                     g().sound,      g().highScore};
+    EXPECT_EQ(got, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ReadingARecord,
+    ::testing::Values(
+        RecordCase{"defaults", "noone|1|0|1|1|0|", {"noone", 1, 0, 1, 1, 0}},
+        RecordCase{"one_counted_game", "noone|1|1|1|1|0|", {"noone", 1, 1, 1, 1, 0}},
+        RecordCase{"empty_name", "|0|2|0|1|5|", {"", 0, 2, 0, 1, 5}},
+        // No escape: the name ends at its bar and every later field moves up one place.
+        RecordCase{"name_with_a_bar", "Ann|Lee|0|2|1|1|0|", {"Ann", 1, 0, 2, 1, 1}},
+        RecordCase{"missing_closing_bar", "bob|0|2|0|1|42", {"bob", 0, 2, 0, 1, 9}},
+        RecordCase{"non_numbers", "bob|yes|two|1.5|x|1e400|", {"bob", 1, 7, 1, 0, 9}},
+        RecordCase{"too_few_fields", "bob|0|", {"bob", 0, 7, 1, 0, 9}},
+        RecordCase{"nothing", "", {}},
+        RecordCase{"more_than_six", "bob|0|1|0|1|3|extra|7|", {"bob", 0, 1, 0, 1, 3}},
+        RecordCase{"name_not_utf8", "\xff\xfe|0|1|0|1|3|", {"before", 0, 1, 0, 1, 3}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Files load_data must survive: each leaves every value as it was and says why.
+struct DamagedCase {
+    const char* name;
+    std::string content;
+};
+
+class ReadingADamagedFile : public SaveWorld, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(ReadingADamagedFile, ChangesNothingAndLogs) {
+    writeRaw(savePath(), GetParam().content);
+    tracker->rate_count = 7;
+    g().playerName = "before";
+    tw.logLines();
+    load_data(tw.world);
+    EXPECT_EQ(tracker->rate_count, 7);
+    EXPECT_EQ(g().playerName, "before");
+    EXPECT_FALSE(tw.logLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadingADamagedFile,
+    ::testing::Values(DamagedCase{"not_base64", "bm9vbmV8MXwx!!!fDF8MXwwfA=="},
+                      DamagedCase{"cut_short", "bm9vbmV8MXwxfDF8MXwwfA="},
+                      DamagedCase{"binary", std::string("\0\x01\x02\x03", 4)},
+                      // A megabyte with no line end: more than the reader takes.
+                      DamagedCase{"huge", std::string(1 << 20, 'A')}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SaveWorld, AHugeFileWithAGoodFirstLineIsReadFromThatLine) {
+    writeRaw(savePath(), engine::base64Encode("ann|1|2|1|1|0|") + "\n" + std::string(1 << 20, 'x'));
+    load_data(tw.world);
+    EXPECT_EQ(g().playerName, "ann");
+    EXPECT_EQ(tracker->rate_count, 2);
+}
+
+TEST_F(SaveWorld, NoFileOrAFolderInItsPlaceChangesNothing) {
+    tracker->rate_count = 7;
+    load_data(tw.world);
+    EXPECT_EQ(tracker->rate_count, 7);
+    EXPECT_TRUE(tw.logLines().empty()) << "a missing file is no failure";
+
+    std::filesystem::create_directory(savePath());
+    load_data(tw.world);
+    EXPECT_EQ(tracker->rate_count, 7);
+    EXPECT_FALSE(tw.logLines().empty());
+}
+
+// Makes `folder` refuse new files, even to root (immutable), or says it cannot.
+bool lockFolder(const std::string& folder, bool on) {
+    if (geteuid() != 0) return ::chmod(folder.c_str(), on ? 0555 : 0755) == 0;
+    const std::string command =
+        std::string("chattr ") + (on ? "+i " : "-i ") + folder + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_F(SaveWorld, AFailedWriteLogsWhyAndLeavesTheOldFile) {
+    save_data(tw.world);
+    const std::string old = readAll(savePath());
+    tw.platform.journal().filesWritten.clear();
+    tw.logLines();
+    tracker->rate_count = 3;
+
+    if (!lockFolder(folder.path, true)) GTEST_SKIP() << "cannot make a folder unwritable here";
+    save_data(tw.world);
+    lockFolder(folder.path, false);
+    EXPECT_EQ(readAll(savePath()), old);
+    EXPECT_TRUE(tw.platform.journal().filesWritten.empty());
+    const auto lines = tw.logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot write"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].find("Permission denied") != std::string::npos ||
+                lines[0].find("not permitted") != std::string::npos)
+        << "the reason: " << lines[0];
+}
+
+TEST_F(SaveWorld, AFolderInTheFilesPlaceOrNoFolderAtAllFailsTheWrite) {
+    std::filesystem::create_directory(savePath());
+    save_data(tw.world);
+    EXPECT_TRUE(std::filesystem::is_directory(savePath()));
+    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+    tw.platform.fileArea_ = folder.path + "/missing/";
+    save_data(tw.world);
+    EXPECT_TRUE(tw.platform.journal().filesWritten.empty());
+    const auto lines = tw.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("No such file"), std::string::npos) << lines[1];
+}
+
+TEST_F(SaveWorld, ADiskThatFillsDuringTheWriteLeavesTheOldFile) {
+    save_data(tw.world);
+    const std::string old = readAll(savePath());
+    // A child whose files may not grow past 4 bytes: the write fails half-way, as on a
+    // full disk.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        tracker->rate_count = 5;
+        save_data(tw.world);
+        const auto lines = tw.logLines();
+        _exit(lines.size() == 1 && lines[0].find("cannot write") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure was not logged";
+    EXPECT_EQ(readAll(savePath()), old);
+    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+}
+
+// A process saving in a loop is killed at random moments; every time, the file on the
+// disk is a whole save of six fields.
+TEST_F(SaveWorld, KilledAtAnyMomentTheFileIsAlwaysAWholeSave) {
+    save_data(tw.world);
+    std::srand(7);
+    constexpr int kKills = 300;
+    int midWrite = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 0;; ++n) {
+                tracker->rate_count = n;
+                g().playerName = std::string(static_cast<std::size_t>(n % 50), 'a');
+                save_data(tw.world);
+                tw.platform.journal().filesWritten.clear();
+            }
+        }
+        usleep(static_cast<useconds_t>(200 + std::rand() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // A temporary file left behind shows the kill came in the middle of a write.
+        if (std::filesystem::exists(savePath() + ".tmp")) ++midWrite;
+        const auto record = engine::base64Decode(readAll(savePath()));
+        ASSERT_TRUE(record) << "after kill " << kill << " the file is not base64";
+        EXPECT_EQ(std::count(record->begin(), record->end(), '|'), 6)
+            << "after kill " << kill << ": " << *record;
+    }
+    EXPECT_GT(midWrite, 0) << "no kill came during a write; the test proves nothing";
+    RecordProperty("kills_during_a_write", midWrite);
+}
+
+}  // namespace
+}  // namespace save_test
