@@ -3,22 +3,9 @@
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "services/save_file.h"
-#include "shell/depths.h"
 #include "shell/globals.h"
-#include "ui/link_buttons.h"
 
-o_back_button::o_back_button() { depth = depths::kLinkButton; }
-
-void o_back_button::onCreate() {
-    Kelu_common_button::onCreate();
-    place();
-}
-
-void o_back_button::place() {
-    const Globals& g = globals(world());
-    x = g.bRightX - kCornerInset;
-    y = g.bDownY - kLinkAbove;
-}
+double o_back_button::placeX(const Globals& g) const { return g.bRightX - kCornerInset; }
 
 void o_back_button::onReleased() {
     engine::World& w = world();

@@ -3,21 +3,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "services/save_file.h"
-#include "shell/depths.h"
 #include "shell/globals.h"
-#include "ui/link_buttons.h"
 
-o_publisher_button::o_publisher_button() { depth = depths::kLinkButton; }
-
-void o_publisher_button::onCreate() {
-    Kelu_common_button::onCreate();
-    place();
-}
-
-void o_publisher_button::place() {
-    const Globals& g = globals(world());
-    x = (g.bLeftX + g.bRightX) / 2 - kLinkSpacing;
-    y = g.bDownY - kLinkAbove;
+double o_publisher_button::placeX(const Globals& g) const {
+    return (g.bLeftX + g.bRightX) / 2 - kLinkSpacing;
 }
 
 void o_publisher_button::onReleased() {

@@ -4,21 +4,10 @@
 #include "engine/platform/platform.h"
 #include "services/o_rate_init.h"
 #include "services/save_file.h"
-#include "shell/depths.h"
 #include "shell/globals.h"
-#include "ui/link_buttons.h"
 
-o_rate_button::o_rate_button() { depth = depths::kLinkButton; }
-
-void o_rate_button::onCreate() {
-    Kelu_common_button::onCreate();
-    place();
-}
-
-void o_rate_button::place() {
-    const Globals& g = globals(world());
-    x = (g.bLeftX + g.bRightX) / 2 + kLinkSpacing;
-    y = g.bDownY - kLinkAbove;
+double o_rate_button::placeX(const Globals& g) const {
+    return (g.bLeftX + g.bRightX) / 2 + kLinkSpacing;
 }
 
 void o_rate_button::onReleased() {
