@@ -3,17 +3,6 @@
 
 TOOLS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)"
 
-# The last complete dump line, from one read of the file: lib.sh's version looks at the
-# file twice, and a line the game starts between the two looks complete.
-last_dump() {
-  tail -n 2 "$WORK/dump.jsonl" > "$WORK/last_two.jsonl"
-  if [ "$(tail -c 1 "$WORK/last_two.jsonl" | od -An -c | tr -d ' ')" = '\n' ]; then
-    tail -n 1 "$WORK/last_two.jsonl"
-  else
-    head -n 1 "$WORK/last_two.jsonl"
-  fi
-}
-
 # Starts the game windowed with --no-launch (nothing reaches a browser or a viewer), a
 # dump every 5 frames and the extra options given; sets GAME_PID and `win`.
 start_game_with() {

@@ -75,12 +75,14 @@ wait_dump() {
   fail "timed out waiting for: $filter"
 }
 
-# The last complete dump line (the game may be writing the next one right now).
+# The last complete dump line, from one read of the file (the game may be writing the
+# next one right now; two looks at the file could take a line it has just begun).
 last_dump() {
-  if [ "$(tail -c 1 "$WORK/dump.jsonl" | od -An -c | tr -d ' ')" = '\n' ]; then
-    tail -n 1 "$WORK/dump.jsonl"
+  tail -n 2 "$WORK/dump.jsonl" > "$WORK/last_two.jsonl"
+  if [ "$(tail -c 1 "$WORK/last_two.jsonl" | od -An -c | tr -d ' ')" = '\n' ]; then
+    tail -n 1 "$WORK/last_two.jsonl"
   else
-    tail -n 2 "$WORK/dump.jsonl" | head -n 1
+    head -n 1 "$WORK/last_two.jsonl"
   fi
 }
 
