@@ -20,10 +20,7 @@ Sprite::Sprite(std::string name, int width, int height, double originX, double o
     bounds_ = {0, 0, double(width), double(height)};
 }
 
-Sprite::~Sprite() {
-    for (Frame& f : frames_)
-        if (f.texture) SDL_DestroyTexture(f.texture);
-}
+Sprite::~Sprite() = default;
 
 void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
     Frame frame;
@@ -34,10 +31,13 @@ void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
     SDL_LockSurface(rgba);
     int left = width_, top = height_, right = -1, bottom = -1;
     frame.opaque = w == width_ && h == height_;
+    frame.uniform = w == width_ && h == height_;
+    const auto* corner = static_cast<const std::uint8_t*>(rgba->pixels);
     for (int py = 0; py < h; ++py) {
         const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + py * rgba->pitch;
         for (int px = 0; px < w; ++px) {
             frame.opaque = frame.opaque && row[px * 4 + 3] == 255;
+            frame.uniform = frame.uniform && std::equal(row + px * 4, row + px * 4 + 4, corner);
             // A pixel counts as solid from a quarter of full opacity: soft edges stay out.
             if (row[px * 4 + 3] >= 64) {
                 frame.mask[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
@@ -60,8 +60,15 @@ void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
             bounds_.bottom = std::max(bounds_.bottom, r.bottom);
         }
     }
+    if (frame.uniform && w > 0 && h > 0) {
+        frame.uniformColour = Colour{corner[0], corner[1], corner[2]};
+        frame.uniformAlpha = corner[3];
+    } else {
+        frame.uniform = false;
+    }
     if (renderer) {
-        frame.texture = SDL_CreateTextureFromSurface(renderer, rgba);
+        frame.hold = shareTexture(SDL_CreateTextureFromSurface(renderer, rgba));
+        frame.texture = frame.hold.get();
         if (frame.texture) SDL_SetTextureBlendMode(frame.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_FreeSurface(rgba);

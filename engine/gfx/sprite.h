@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/colour.h"
+#include "engine/gfx/draw_list.h"
+
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -29,8 +32,12 @@ class Sprite {
 public:
     struct Frame {
         std::vector<std::uint8_t> mask;  // width * height, 1 where the image is solid
-        SDL_Texture* texture = nullptr;  // owned by the sprite; null without a renderer
+        SDL_Texture* texture = nullptr;  // null without a renderer; owned by `hold`
+        SharedTexture hold;              // shared with draw lists that still draw it
         bool opaque = false;             // every pixel fully opaque (a background, say)
+        bool uniform = false;            // every pixel the same colour and alpha
+        Colour uniformColour = Colour::white();
+        std::uint8_t uniformAlpha = 255;
     };
 
     Sprite(std::string name, int width, int height, double originX, double originY);

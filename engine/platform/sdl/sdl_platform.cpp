@@ -42,7 +42,7 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     screen_ = std::make_unique<SdlScreen>(nullptr, journal(), quiet_);
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", quiet_);
     canvas_ = std::make_unique<SdlCanvas>(nullptr, *fonts_, quiet_);
-    canvas_->followSurface(screen_.get());
+    canvas_->drawInto(screen_.get());
     sprites_ = std::make_unique<SpriteBank>();
     auto recorder = std::make_unique<RecordingAudio>();
     recorder_ = recorder.get();
@@ -81,9 +81,6 @@ bool SdlPlatform::init(Log& log) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
-    // Rotated and scaled sprites look smooth when textures are sampled linearly; the
-    // software renderer of headless runs turns sprites twice as fast without it.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, options_.headless ? "nearest" : "linear");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.line("platform: cannot start SDL video: " + sdlError());
         return false;
@@ -113,7 +110,7 @@ bool SdlPlatform::init(Log& log) {
     screen_ = std::make_unique<SdlScreen>(renderer_, journal(), log, !options_.headless);
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", log);
     canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, log);
-    canvas_->followSurface(screen_.get());
+    canvas_->drawInto(screen_.get());
     if (!screen_->init()) return false;
     loadFonts();
     const std::string fontTime = lap();
@@ -133,15 +130,25 @@ bool SdlPlatform::openRenderer() {
         renderer_ = SDL_CreateRenderer(
             window_, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-        if (renderer_) return true;
-        log_->line("platform: no accelerated renderer (" + sdlError() + "), drawing in software");
+        if (!renderer_)
+            log_->line("platform: no accelerated renderer (" + sdlError() +
+                       "), drawing in software");
     }
     // The dummy driver has nothing to sync with; software still draws into textures.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_)
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
         log_->line("platform: cannot make a renderer: " + sdlError());
         return false;
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    rendererName_ = info.name ? info.name : "";
+    // Turned and scaled sprites look smooth when textures are sampled linearly, which
+    // costs a GPU (or llvmpipe) next to nothing. A software renderer samples the nearest
+    // pixel, twice as fast, and smooths the images it keeps posed (see PoseCache).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, rendererName_ == "software" ? "nearest" : "linear");
     return true;
 }
 
@@ -245,8 +252,8 @@ void SdlPlatform::pollEvents(FrameEvents& out) {
 }
 
 void SdlPlatform::beginFrame(Camera view, Colour clear) {
+    screen_->useView(view);
     screen_->beginFrame(clear);
-    canvas_->setView(view, screen_->surfaceSize());
 }
 
 void SdlPlatform::endFrame() { screen_->endFrame(); }

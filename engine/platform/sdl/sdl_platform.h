@@ -122,6 +122,8 @@ public:
     bool headless() const { return options_.headless; }
     const SdlOptions& options() const { return options_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    // The renderer's name as SDL gives it ("opengl", "software", ...); empty before init.
+    const std::string& rendererName() const { return rendererName_; }
     SDL_Window* window() const { return window_; }
 
 protected:
@@ -154,6 +156,7 @@ private:
     std::unique_ptr<AdsExtension> ads_ = std::make_unique<RecordingAds>(*this);
     SdlInput input_;
     std::string fileArea_ = "./";
+    std::string rendererName_;
 };
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/gfx/colour_key.h"
@@ -38,10 +40,18 @@ private:
 }  // namespace
 
 SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool present)
-    : renderer_(renderer), journal_(journal), log_(log), present_(present) {}
+    : renderer_(renderer), journal_(journal), log_(log), painter_(renderer), present_(present) {
+    SDL_RendererInfo info{};
+    // A software renderer poses every image on every draw; let it keep still ones.
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+        std::strcmp(info.name, "software") == 0)
+        painter_.usePoseCache(true);
+}
 
 SdlScreen::~SdlScreen() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    list_.commands.clear();
+    painter_.usePoseCache(false);
+    if (target_) SDL_DestroyTexture(target_);
 }
 
 bool SdlScreen::init(Size surface) {
@@ -49,13 +59,14 @@ bool SdlScreen::init(Size surface) {
         log_.line("screen: the renderer cannot draw into a render surface");
         return false;
     }
-    texture_ = makeTarget(surface.w, surface.h);
-    if (!texture_) return false;
+    target_ = makeTarget(surface.w, surface.h);
+    if (!target_) return false;
     size_ = surface;
+    ready_ = true;
     return true;
 }
 
-SDL_Texture* SdlScreen::makeTarget(int w, int h) {
+bool SdlScreen::sizeFits(int w, int h) const {
     // The software renderer reports no limit of its own; a side beyond kMaxSide is a
     // mistake, not a display.
     SDL_RendererInfo info{};
@@ -67,8 +78,13 @@ SDL_Texture* SdlScreen::makeTarget(int w, int h) {
     if (w <= 0 || h <= 0 || w > maxW || h > maxH) {
         log_.line("screen: a render surface of " + std::to_string(w) + "x" + std::to_string(h) +
                   " is not possible");
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+SDL_Texture* SdlScreen::makeTarget(int w, int h) {
+    if (!sizeFits(w, h)) return nullptr;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture) {
@@ -85,33 +101,115 @@ SDL_Texture* SdlScreen::makeTarget(int w, int h) {
 }
 
 void SdlScreen::resizeSurface(int w, int h) {
-    if (!texture_ || (w == size_.w && h == size_.h)) return;
-    SDL_Texture* made = makeTarget(w, h);
-    if (!made) return;
-    if (inFrame_) SDL_SetRenderTarget(renderer_, made);
-    SDL_DestroyTexture(texture_);
-    texture_ = made;
+    if (!ready_ || (w == size_.w && h == size_.h) || !sizeFits(w, h)) return;
+    // The new surface is black: what the frame drew before goes with the old one.
+    list_.reset(Colour::black());
+    replayed_ = false;
+    if (inFrame_ && direct_) {
+        size_ = {w, h};
+        startWindow(output_, Colour::black());
+        return;
+    }
+    SDL_Texture* made = nullptr;
+    if (!direct_ || inFrame_) {
+        made = makeTarget(w, h);
+        if (!made) return;
+    }
+    if (inFrame_) {
+        SDL_SetRenderTarget(renderer_, made);
+        map_ = mapOnto(view_, w, h);
+    }
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = made;
     size_ = {w, h};
 }
 
-void SdlScreen::beginFrame(Colour clear) {
-    if (!texture_) return;
-    SDL_SetRenderTarget(renderer_, texture_);
+PixelMap SdlScreen::windowMap(Size out, SDL_Rect& area) const {
+    const Letterbox box = fitSurface(out, size_);
+    PixelMap map;
+    map.view = view_;
+    map.kx = view_.w > 0 ? box.scale * size_.w / view_.w : 0;
+    map.ky = view_.h > 0 ? box.scale * size_.h / view_.h : 0;
+    map.offsetX = box.x, map.offsetY = box.y;
+    const int left = int(std::lround(box.x)), top = int(std::lround(box.y));
+    area = {left, top, int(std::lround(box.x + box.w)) - left,
+            int(std::lround(box.y + box.h)) - top};
+    return map;
+}
+
+void SdlScreen::startWindow(Size out, Colour clear) {
+    map_ = windowMap(out, area_);
+    // Cleared whole to the frame's colour (a clear is cheaper than filling a rectangle);
+    // the bars outside the area turn black when the frame ends.
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &area_);
+}
+
+void SdlScreen::blackBars(Size out) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const int right = area_.x + area_.w, bottom = area_.y + area_.h;
+    const SDL_Rect bars[] = {{0, 0, out.w, area_.y},
+                             {0, bottom, out.w, out.h - bottom},
+                             {0, area_.y, area_.x, area_.h},
+                             {right, area_.y, out.w - right, area_.h}};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+}
+
+void SdlScreen::beginFrame(Colour clear) {
+    if (!ready_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const Size out = outputSize();
+    const Letterbox box = fitSurface(out, size_);
+    direct_ = box.scale > 0 && box.scale <= 1;
+    list_.reset(clear);
+    replayed_ = false;
     inFrame_ = true;
+    if (direct_) {
+        // No surface pixels while frames go straight to the window; a capture makes them.
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = nullptr;
+        output_ = out;
+        startWindow(out, clear);
+        return;
+    }
+    if (!target_) target_ = makeTarget(size_.w, size_.h);
+    if (!target_) {
+        inFrame_ = false;
+        return;
+    }
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    map_ = mapOnto(view_, size_.w, size_.h);
+}
+
+void SdlScreen::draw(DrawCommand command) {
+    if (!inFrame_) return;
+    painter_.paint(command, map_);
+    if (!direct_) return;
+    list_.commands.push_back(std::move(command));
+    replayed_ = false;
 }
 
 void SdlScreen::endFrame() {
+    if (!inFrame_) return;
     inFrame_ = false;
+    painter_.endFrame();
     SDL_SetRenderTarget(renderer_, nullptr);
+    if (direct_) blackBars(output_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     if (!present_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (texture_) {
+    if (!direct_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
         const Letterbox box = letterbox();
         const SDL_FRect dst{float(box.x), float(box.y), float(box.w), float(box.h)};
-        SDL_RenderCopyF(renderer_, texture_, nullptr, &dst);
+        SDL_RenderCopyF(renderer_, target_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
 }
@@ -126,8 +224,28 @@ Size SdlScreen::outputSize() const {
 
 Letterbox SdlScreen::letterbox() const { return fitSurface(outputSize(), size_); }
 
+Size SdlScreen::drawSize() const {
+    if (!direct_) return size_;
+    SDL_Rect area;
+    windowMap(outputSize(), area);
+    return {area.w, area.h};
+}
+
+SDL_Texture* SdlScreen::surfacePicture() {
+    if (!direct_ || replayed_) return target_;
+    if (!target_) target_ = makeTarget(size_.w, size_.h);
+    if (!target_) return nullptr;
+    TargetScope bind(renderer_, target_);
+    if (!bind.ok()) return nullptr;
+    SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
+    SDL_RenderClear(renderer_);
+    painter_.paintAll(list_, mapOnto(view_, size_.w, size_.h), false);
+    replayed_ = true;
+    return target_;
+}
+
 SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
-    if (!texture_) return nullptr;
+    if (!ready_) return nullptr;
     if (w <= 0 || h <= 0) {
         log_.line("screen: cannot capture an empty rectangle " + std::to_string(w) + "x" +
                   std::to_string(h));
@@ -143,9 +261,10 @@ SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
     const SDL_Rect want{x, y, w, h}, whole{0, 0, size_.w, size_.h};
     SDL_Rect part;
     if (!SDL_IntersectRect(&want, &whole, &part)) return image;
-    TargetScope bind(renderer_, texture_);
+    SDL_Texture* picture = surfacePicture();
+    TargetScope bind(renderer_, picture);
     auto* dst = static_cast<Uint8*>(image->pixels) + (part.y - y) * image->pitch + (part.x - x) * 4;
-    if (!bind.ok() ||
+    if (!picture || !bind.ok() ||
         SDL_RenderReadPixels(renderer_, &part, SDL_PIXELFORMAT_RGBA32, dst, image->pitch) != 0) {
         log_.line("screen: cannot read the render surface: " + sdlError());
         SDL_FreeSurface(image);
@@ -156,7 +275,7 @@ SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
 
 SDL_Surface* SdlScreen::readWindow() {
     const Size out = outputSize();
-    if (!texture_ || out.w <= 0 || out.h <= 0) {
+    if (!ready_ || (!direct_ && !target_) || out.w <= 0 || out.h <= 0) {
         log_.line("screen: no window to capture");
         return nullptr;
     }
@@ -171,18 +290,47 @@ SDL_Surface* SdlScreen::readWindow() {
     bool ok = image != nullptr;
     if (ok) {
         TargetScope bind(renderer_, composed);
+        ok = bind.ok();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        const Letterbox box = fitSurface(out, size_);
-        const SDL_FRect dst{float(box.x), float(box.y), float(box.w), float(box.h)};
-        ok = bind.ok() && SDL_RenderCopyF(renderer_, texture_, nullptr, &dst) == 0 &&
-             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels,
-                                  image->pitch) == 0;
+        if (direct_) {
+            // The frame's commands, drawn again as they were drawn into the window.
+            SDL_Rect area;
+            const PixelMap map = windowMap(out, area);
+            SDL_RenderSetClipRect(renderer_, &area);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
+            SDL_RenderFillRect(renderer_, &area);
+            painter_.paintAll(list_, map, false);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        } else {
+            const Letterbox box = fitSurface(out, size_);
+            const SDL_FRect dst{float(box.x), float(box.y), float(box.w), float(box.h)};
+            ok = ok && SDL_RenderCopyF(renderer_, target_, nullptr, &dst) == 0;
+        }
+        ok = ok && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels,
+                                        image->pitch) == 0;
     }
     SDL_DestroyTexture(composed);
     if (!ok) {
         log_.line("screen: cannot read the window: " + sdlError());
         if (image) SDL_FreeSurface(image);
+        return nullptr;
+    }
+    return image;
+}
+
+SDL_Surface* SdlScreen::readOutput() {
+    if (!ready_) return nullptr;
+    const Size out = outputSize();
+    if (out.w <= 0 || out.h <= 0) return nullptr;
+    SDL_Surface* image =
+        SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!image) return nullptr;
+    TargetScope unbind(renderer_, nullptr);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels,
+                             image->pitch) != 0) {
+        SDL_FreeSurface(image);
         return nullptr;
     }
     return image;

@@ -1,12 +1,20 @@
-// SdlScreen: the render surface (a target texture) and its presentation.
+// SdlScreen: the render surface and the presentation of frames.
 //
-// Every frame is drawn into the surface between beginFrame() and endFrame(); the
-// surface is cleared only by beginFrame(), so between frames it still holds the frame
-// drawn last, and captures made then (from a Step or an Alarm) read that frame.
-// endFrame() scales the surface uniformly to fit the window, centres it on black bars
-// and presents. Captures read surface pixels; the screenshot is the window as last
-// presented (composed again from the surface, since a presented back buffer cannot be
-// read back reliably).
+// The render surface has one pixel per room unit of the view (surfaceSize()), and every
+// capture reads it: between frames it holds the frame drawn last, so captures made then
+// (from a Step or an Alarm) read that frame. How a frame reaches the window depends on
+// the window:
+// - A window smaller than the surface (the usual case): frames are drawn straight into
+//   the window at its own scale, inside the letterboxed area, and no surface pixels exist
+//   at all. The frame's draw commands are kept instead, and a capture draws them again,
+//   once, into a surface of room-unit pixels: it reads exactly the picture the surface
+//   would have held. On a software renderer, still images keep their posed pixels from
+//   frame to frame (see PoseCache).
+// - A window as large as the surface or larger: frames are drawn into the surface (a
+//   target texture), which endFrame() scales uniformly to fit the window, centres on
+//   black bars and presents.
+// The screenshot is the window as last presented, composed again (a presented back
+// buffer cannot be read back reliably).
 //
 // Every file written goes into the platform's journal (filesWritten). Failures return
 // false or null and say why in the log.
@@ -15,7 +23,12 @@
 #include <memory>
 #include <string>
 
+#include <SDL_rect.h>
+
 #include "engine/core/colour.h"
+#include "engine/core/room.h"
+#include "engine/gfx/draw_list.h"
+#include "engine/gfx/painter.h"
 #include "engine/gfx/screen_mapping.h"
 #include "engine/platform/platform.h"
 
@@ -27,13 +40,13 @@ namespace engine {
 
 class Log;
 
-class SdlScreen : public Screen {
+class SdlScreen : public Screen, public DrawSink {
 public:
     static constexpr Size kInitialSurface{800, 1280};
     static constexpr int kMaxSide = 16384;  // longest side a render surface may have
 
     // With `present` false (headless runs) endFrame() leaves the window alone: nobody
-    // sees it, and the screenshot is composed from the surface anyway.
+    // sees it, and the screenshot is composed again anyway.
     SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool present = true);
     ~SdlScreen() override;
     SdlScreen(const SdlScreen&) = delete;
@@ -47,15 +60,24 @@ public:
     // and the old surface stays.
     void resizeSurface(int w, int h) override;
 
-    // Binds the surface as the drawing target and clears it to `clear`.
+    // The view the next frame is drawn through: it fills the whole surface.
+    void useView(Camera view) { view_ = view; }
+    // Starts a frame cleared to `clear`; draw commands go into it until endFrame().
     void beginFrame(Colour clear);
-    // Unbinds the surface, draws it letterboxed into the window and presents (when
-    // presenting).
+    // Ends the frame and presents it (when presenting).
     void endFrame();
     bool inFrame() const { return inFrame_; }
+    // Paints a command into the frame under way; outside a frame it is dropped.
+    void draw(DrawCommand command) override;
 
+    // Whether the last frame was drawn straight into the window (see above).
+    bool drawsToWindow() const { return direct_; }
+    // The size in pixels frames are drawn at: the letterboxed area of the window, or
+    // the surface.
+    Size drawSize() const;
     // Where the surface is shown in the renderer's output, in output pixels.
     Letterbox letterbox() const;
+    Painter& painter() { return painter_; }
 
     bool saveScreenshot(const std::string& path) override;
     bool saveSurfacePng(int x, int y, int w, int h, const std::string& path) override;
@@ -73,12 +95,22 @@ public:
     // The window as last presented, as an RGBA32 surface of the output size (caller
     // frees), or null.
     SDL_Surface* readWindow();
-
-    SDL_Texture* texture() const { return texture_; }
+    // The renderer's output as drawn so far, unpresented (caller frees), or null; only
+    // a window that has not been presented since (headless runs) still holds the frame.
+    SDL_Surface* readOutput();
 
 private:
+    bool sizeFits(int w, int h) const;
     SDL_Texture* makeTarget(int w, int h);
     Size outputSize() const;
+    // The window map and letterboxed area for an output of `out` pixels.
+    PixelMap windowMap(Size out, SDL_Rect& area) const;
+    // Clears the output to `clear` and clips drawing to the letterboxed area.
+    void startWindow(Size out, Colour clear);
+    // Blacks out what lies outside the letterboxed area.
+    void blackBars(Size out);
+    // The surface holding the last frame, drawn again from its commands when needed.
+    SDL_Texture* surfacePicture();
     bool savePng(SDL_Surface* image, const std::string& path);
     // A one-frame sprite made from `image`, which it frees; null without an image.
     std::unique_ptr<Sprite> spriteOf(SDL_Surface* image, const std::string& name, double originX,
@@ -87,10 +119,19 @@ private:
     SDL_Renderer* renderer_;
     Journal& journal_;
     Log& log_;
-    SDL_Texture* texture_ = nullptr;
+    Painter painter_;
+    SDL_Texture* target_ = nullptr;  // the surface's pixels, when they exist
     Size size_{};
+    Camera view_{0, 0, double(kInitialSurface.w), double(kInitialSurface.h)};
+    PixelMap map_;     // where the frame under way lands
+    Size output_{};    // the window's pixels, as the frame under way found them
+    SDL_Rect area_{};  // the letterboxed area of a frame drawn into the window
+    DrawList list_;    // the commands of the last frame drawn into the window
+    bool ready_ = false;
     bool present_;
     bool inFrame_ = false;
+    bool direct_ = false;
+    bool replayed_ = false;  // target_ holds list_ drawn again
 };
 
 }  // namespace engine
