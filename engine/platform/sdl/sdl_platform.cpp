@@ -76,6 +76,8 @@ bool SdlPlatform::init(Log& log) {
                  std::to_string(options_.windowH) + " is not usable");
         return false;
     }
+    // The art is read on worker threads while the window and the renderer open.
+    sprites_->startLoading(options_.assetDir);
     if (options_.headless) {
         // The process chooses the dummy drivers itself, whatever its environment says.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -114,7 +116,7 @@ bool SdlPlatform::init(Log& log) {
     if (!screen_->init()) return false;
     loadFonts();
     const std::string fontTime = lap();
-    const int loaded = sprites_->loadAll(options_.assetDir, renderer_, log);
+    const int loaded = sprites_->finishLoading(renderer_, log);
     if (loaded == 0) log.line("platform: no sprites in " + options_.assetDir);
     const std::string artTime = lap();
     openSound();
