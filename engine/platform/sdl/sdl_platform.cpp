@@ -52,6 +52,11 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
 SdlPlatform::~SdlPlatform() { shutdown(); }
 
 void SdlPlatform::shutdown() {
+    // SDL's ALSA driver has a thread that looks for new devices in naps of 100 ms, and
+    // quitting audio waits for the nap to end: most of a short run's exit. The device is
+    // closed with the mixer below; the driver is left to the end of the process.
+    const char* driver = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetCurrentAudioDriver() : nullptr;
+    const bool leaveAudio = driver && std::strcmp(driver, "alsa") == 0;
     // Textures before the renderer, the renderer before the window, SDL last.
     sprites_.reset();
     canvas_.reset();
@@ -64,7 +69,10 @@ void SdlPlatform::shutdown() {
     renderer_ = nullptr;
     window_ = nullptr;
     if (imageStarted_) IMG_Quit();
-    if (sdlStarted_) SDL_Quit();
+    if (sdlStarted_ && leaveAudio)
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
+    else if (sdlStarted_)
+        SDL_Quit();
     imageStarted_ = sdlStarted_ = false;
 }
 
