@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/gfx/painter.h"
 #include "engine/gfx/pose_cache.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "sdl_test_support.h"
@@ -165,6 +166,34 @@ TEST_F(Frames, APosedFrameLooksLikeTheFirst) {
     // an edge may differ by much.
     EXPECT_LT(differing(direct, posed, 96), int(direct.size() / 1000));
     EXPECT_LT(differing(direct, posed, 24), int(direct.size() / 100));
+}
+
+TEST_F(Frames, ImagesBatchedIntoTrianglesLookLikeImagesDrawnOneByOne) {
+    // GPU renderers batch; the software renderer can too, which makes the two comparable.
+    const engine::Sprite* petal = platform->sprites().find("s_petals_t0_r0");
+    ASSERT_NE(petal, nullptr);
+    engine::Painter& painter = platform->sdlScreen().painter();
+    painter.usePoseCache(false);
+    auto frame = [&] {
+        const long long calls = painter.drawCalls();
+        platform->beginFrame(kRoom, Colour::hex(0x203040));
+        for (int i = 0; i < 12; ++i)
+            platform->canvas().drawSprite(*petal, 0, 400, 500, i % 3 ? 1 : -1.5, i % 4 ? 1 : -1,
+                                          i * 30 + 7, Colour::hex(0x10E020 * (i + 1)),
+                                          0.4 + 0.05 * i);
+        platform->endFrame();
+        return std::pair{pixelsOf(platform->sdlScreen().readOutput()), painter.drawCalls() - calls};
+    };
+    const auto [single, singleCalls] = frame();
+    painter.useBatches(true);
+    const auto [batched, batchedCalls] = frame();
+    EXPECT_EQ(singleCalls, 12);
+    EXPECT_EQ(batchedCalls, 1);
+    // Triangles and turned copies sample a pixel or so differently along the edges only.
+    EXPECT_LT(differing(single, batched, 96), int(single.size() / 500));
+    EXPECT_LT(differing(single, batched, 24), int(single.size() / 100));
+    // And a capture of the batched frame is drawn with the same batches.
+    EXPECT_EQ(surface().size(), 800u * 1280u);
 }
 
 }  // namespace

@@ -42,10 +42,13 @@ private:
 SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool present)
     : renderer_(renderer), journal_(journal), log_(log), painter_(renderer), present_(present) {
     SDL_RendererInfo info{};
-    // A software renderer poses every image on every draw; let it keep still ones.
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
-        std::strcmp(info.name, "software") == 0)
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return;
+    // A software renderer poses every image on every draw: let it keep the still ones.
+    // The others draw a list of triangles as cheaply as one image: batch them.
+    if (std::strcmp(info.name, "software") == 0)
         painter_.usePoseCache(true);
+    else
+        painter_.useBatches(true);
 }
 
 SdlScreen::~SdlScreen() {
@@ -102,6 +105,7 @@ SDL_Texture* SdlScreen::makeTarget(int w, int h) {
 
 void SdlScreen::resizeSurface(int w, int h) {
     if (!ready_ || (w == size_.w && h == size_.h) || !sizeFits(w, h)) return;
+    painter_.flush();
     // The new surface is black: what the frame drew before goes with the old one.
     list_.reset(Colour::black());
     replayed_ = false;
@@ -232,6 +236,7 @@ Size SdlScreen::drawSize() const {
 }
 
 SDL_Texture* SdlScreen::surfacePicture() {
+    painter_.flush();  // what the frame under way has drawn so far, into its own target
     if (!direct_ || replayed_) return target_;
     if (!target_) target_ = makeTarget(size_.w, size_.h);
     if (!target_) return nullptr;
@@ -274,6 +279,7 @@ SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
 }
 
 SDL_Surface* SdlScreen::readWindow() {
+    painter_.flush();
     const Size out = outputSize();
     if (!ready_ || (!direct_ && !target_) || out.w <= 0 || out.h <= 0) {
         log_.line("screen: no window to capture");
@@ -322,6 +328,7 @@ SDL_Surface* SdlScreen::readWindow() {
 
 SDL_Surface* SdlScreen::readOutput() {
     if (!ready_) return nullptr;
+    painter_.flush();
     const Size out = outputSize();
     if (out.w <= 0 || out.h <= 0) return nullptr;
     SDL_Surface* image =
