@@ -62,8 +62,9 @@ bool SdlScreen::init(Size surface) {
         log_.line("screen: the renderer cannot draw into a render surface");
         return false;
     }
-    target_ = makeTarget(surface.w, surface.h);
-    if (!target_) return false;
+    // The surface's pixels are made when a frame or a capture first needs them: a window
+    // smaller than the surface never draws into them.
+    if (!sizeFits(surface.w, surface.h)) return false;
     size_ = surface;
     ready_ = true;
     return true;
@@ -115,7 +116,7 @@ void SdlScreen::resizeSurface(int w, int h) {
         return;
     }
     SDL_Texture* made = nullptr;
-    if (!direct_ || inFrame_) {
+    if (target_ || inFrame_) {
         made = makeTarget(w, h);
         if (!made) return;
     }
@@ -237,9 +238,8 @@ Size SdlScreen::drawSize() const {
 
 SDL_Texture* SdlScreen::surfacePicture() {
     painter_.flush();  // what the frame under way has drawn so far, into its own target
-    if (!direct_ || replayed_) return target_;
-    if (!target_) target_ = makeTarget(size_.w, size_.h);
-    if (!target_) return nullptr;
+    if (!target_) target_ = makeTarget(size_.w, size_.h);  // black, as a new surface is
+    if (!target_ || !direct_ || replayed_) return target_;
     TargetScope bind(renderer_, target_);
     if (!bind.ok()) return nullptr;
     SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
@@ -281,7 +281,7 @@ SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
 SDL_Surface* SdlScreen::readWindow() {
     painter_.flush();
     const Size out = outputSize();
-    if (!ready_ || (!direct_ && !target_) || out.w <= 0 || out.h <= 0) {
+    if (!ready_ || out.w <= 0 || out.h <= 0 || (!direct_ && !surfacePicture())) {
         log_.line("screen: no window to capture");
         return nullptr;
     }
