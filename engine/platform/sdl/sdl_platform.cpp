@@ -84,8 +84,6 @@ bool SdlPlatform::init(Log& log) {
                  std::to_string(options_.windowH) + " is not usable");
         return false;
     }
-    // The art is read on worker threads while the window and the renderer open.
-    sprites_->startLoading(options_.assetDir);
     if (options_.headless) {
         // The process chooses the dummy drivers itself, whatever its environment says.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -96,6 +94,10 @@ bool SdlPlatform::init(Log& log) {
         return false;
     }
     sdlStarted_ = true;
+    // The art is read on worker threads while the window and the renderer open. Not
+    // before SDL starts: its D-Bus set-up may fork a helper, and a fork while other
+    // threads hold locks can leave the child stuck and SDL waiting for it.
+    sprites_->startLoading(options_.assetDir);
     // Where start-up time goes, for the log: the first frame should come quickly.
     Uint64 mark = SDL_GetTicks64();
     const auto lap = [&mark] {
