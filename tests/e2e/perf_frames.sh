@@ -13,6 +13,11 @@ line_re() {  # label renderer
   echo "^$1: renderer $2, ([0-9]+) drawn, draw median $number ms, p99 $number ms, max $number ms, ([0-9]+) missed$"
 }
 
+# These runs end normally, and at exit the system's D-Bus and GL libraries leave a few
+# allocations behind (1 KiB, the same before this test existed); under AddressSanitizer
+# the leak check would fail the run for them. Our own leaks are the unit tests' to find.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 play() {  # renderer, then environment for the run
   local renderer=$1
   shift
