@@ -8,8 +8,9 @@
 //   the window at its own scale, inside the letterboxed area, and no surface pixels exist
 //   at all. The frame's draw commands are kept instead, and a capture draws them again,
 //   once, into a surface of room-unit pixels: it reads exactly the picture the surface
-//   would have held. On a software renderer, still images keep their posed pixels from
-//   frame to frame (see PoseCache).
+//   would have held. On a software renderer still images keep their posed pixels from
+//   frame to frame (see PoseCache); on the others images of one texture are batched
+//   (see Painter).
 // - A window as large as the surface or larger: frames are drawn into the surface (a
 //   target texture), which endFrame() scales uniformly to fit the window, centres on
 //   black bars and presents.
