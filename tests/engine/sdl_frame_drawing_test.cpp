@@ -78,15 +78,15 @@ protected:
     engine::PoseCache& poses() { return *platform->sdlScreen().painter().poseCache(); }
 };
 
-TEST_F(Frames, ACaptureOfAFrameDrawnIntoTheWindowIsTheSurfacePicture) {
+TEST_F(Frames, ACaptureIsOnePictureWhicheverWayTheFrameReachedTheWindow) {
     // A window larger than the surface: frames are drawn into the surface.
     open({1600, 2560});
     drawScene();
     EXPECT_FALSE(platform->sdlScreen().drawsToWindow());
     const std::vector<Uint32> intoSurface = surface();
     ASSERT_EQ(intoSurface.size(), 800u * 1280u);
-    // A smaller one: straight into the window. The capture draws the frame's commands
-    // again at one pixel per room unit: the very picture the surface would hold.
+    // A smaller one: straight into the window. Either way the capture draws the frame's
+    // commands again at one pixel per room unit, to the same picture.
     open({540, 960});
     drawScene();
     EXPECT_TRUE(platform->sdlScreen().drawsToWindow());
@@ -94,17 +94,22 @@ TEST_F(Frames, ACaptureOfAFrameDrawnIntoTheWindowIsTheSurfacePicture) {
 }
 
 TEST_F(Frames, TheScreenshotIsTheWindowAsDrawn) {
-    drawScene();
+    // A still scene: from its second frame on, the window shows posed, smooth images, and
+    // the screenshot draws the frame again smoothly.
+    for (int i = 0; i < 3; ++i) drawScene();
     // A headless window is never presented, so it still holds what was drawn into it.
     const std::vector<Uint32> drawn = pixelsOf(platform->sdlScreen().readOutput());
     const std::vector<Uint32> shot = pixelsOf(platform->sdlScreen().readWindow());
     ASSERT_EQ(drawn.size(), 540u * 960u);
-    EXPECT_EQ(differing(drawn, shot, 0), 0);
-    // 800 x 1280 in 540 x 960: black bars of 48 pixels above and below.
-    const Uint32 black = drawn[10 * 540 + 270];
-    EXPECT_EQ(black & 0xFFFFFF, 0u);
-    EXPECT_EQ(drawn[950 * 540 + 270], black);
-    EXPECT_NE(drawn[50 * 540 + 5], black);
+    ASSERT_EQ(shot.size(), drawn.size());
+    EXPECT_LT(differing(drawn, shot, 96), int(drawn.size() / 1000));
+    EXPECT_LT(differing(drawn, shot, 24), int(drawn.size() / 100));
+    // 800 x 1280 in 540 x 960: black bars of 48 pixels above and below, in both.
+    for (const auto* pixels : {&drawn, &shot}) {
+        EXPECT_EQ((*pixels)[10 * 540 + 270] & 0xFFFFFF, 0u);
+        EXPECT_EQ((*pixels)[950 * 540 + 270] & 0xFFFFFF, 0u);
+        EXPECT_NE((*pixels)[50 * 540 + 5] & 0xFFFFFF, 0u);
+    }
 }
 
 TEST_F(Frames, ASpriteLetGoAfterItsFrameStillShowsInACaptureOfThatFrame) {

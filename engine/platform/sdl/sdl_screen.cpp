@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/gfx/colour_key.h"
@@ -55,6 +57,7 @@ SdlScreen::~SdlScreen() {
     list_.commands.clear();
     painter_.usePoseCache(false);
     if (target_) SDL_DestroyTexture(target_);
+    if (picture_) SDL_DestroyTexture(picture_);
 }
 
 bool SdlScreen::init(Size surface) {
@@ -109,14 +112,14 @@ void SdlScreen::resizeSurface(int w, int h) {
     painter_.flush();
     // The new surface is black: what the frame drew before goes with the old one.
     list_.reset(Colour::black());
-    replayed_ = false;
+    dropPicture();
     if (inFrame_ && direct_) {
         size_ = {w, h};
         startWindow(output_, Colour::black());
         return;
     }
     SDL_Texture* made = nullptr;
-    if (target_ || inFrame_) {
+    if (target_ || (inFrame_ && !direct_)) {
         made = makeTarget(w, h);
         if (!made) return;
     }
@@ -172,10 +175,10 @@ void SdlScreen::beginFrame(Colour clear) {
     const Letterbox box = fitSurface(out, size_);
     direct_ = box.scale > 0 && box.scale <= 1;
     list_.reset(clear);
-    replayed_ = false;
+    dropPicture();  // the last frame's; a capture of this one makes its own
     inFrame_ = true;
     if (direct_) {
-        // No surface pixels while frames go straight to the window; a capture makes them.
+        // No surface to draw into while frames go straight to the window.
         if (target_) SDL_DestroyTexture(target_);
         target_ = nullptr;
         output_ = out;
@@ -196,7 +199,6 @@ void SdlScreen::beginFrame(Colour clear) {
 void SdlScreen::draw(DrawCommand command) {
     if (!inFrame_) return;
     painter_.paint(command, map_);
-    if (!direct_) return;
     list_.commands.push_back(std::move(command));
     replayed_ = false;
 }
@@ -236,17 +238,45 @@ Size SdlScreen::drawSize() const {
     return {area.w, area.h};
 }
 
+void SdlScreen::paintAgain(const PixelMap& map) {
+    if (!painter_.poseCache()) {
+        painter_.paintAll(list_, map, false);
+        return;
+    }
+    // A software renderer samples moving images nearest to keep up with the frame rate;
+    // a picture drawn once has the time to be smooth, as the posed images on screen are.
+    std::vector<std::pair<SDL_Texture*, SDL_ScaleMode>> sampling;
+    for (const DrawCommand& c : list_.commands) {
+        SDL_Texture* texture = c.texture.get();
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        if (!texture || SDL_GetTextureScaleMode(texture, &mode) != 0 || mode == SDL_ScaleModeLinear)
+            continue;
+        sampling.emplace_back(texture, mode);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    painter_.paintAll(list_, map, false);
+    // Queued draws read a texture's sampling when they run: run them before restoring it.
+    SDL_RenderFlush(renderer_);
+    for (const auto& [texture, mode] : sampling) SDL_SetTextureScaleMode(texture, mode);
+}
+
+void SdlScreen::dropPicture() {
+    if (picture_) SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
+    replayed_ = false;
+}
+
 SDL_Texture* SdlScreen::surfacePicture() {
     painter_.flush();  // what the frame under way has drawn so far, into its own target
-    if (!target_) target_ = makeTarget(size_.w, size_.h);  // black, as a new surface is
-    if (!target_ || !direct_ || replayed_) return target_;
-    TargetScope bind(renderer_, target_);
+    if (!picture_) picture_ = makeTarget(size_.w, size_.h);
+    if (!picture_ || replayed_) return picture_;
+    TargetScope bind(renderer_, picture_);
     if (!bind.ok()) return nullptr;
     SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
     SDL_RenderClear(renderer_);
-    painter_.paintAll(list_, mapOnto(view_, size_.w, size_.h), false);
+    paintAgain(mapOnto(view_, size_.w, size_.h));
     replayed_ = true;
-    return target_;
+    return picture_;
 }
 
 SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
@@ -281,7 +311,8 @@ SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
 SDL_Surface* SdlScreen::readWindow() {
     painter_.flush();
     const Size out = outputSize();
-    if (!ready_ || out.w <= 0 || out.h <= 0 || (!direct_ && !surfacePicture())) {
+    SDL_Texture* shown = direct_ ? nullptr : target_ ? target_ : surfacePicture();
+    if (!ready_ || out.w <= 0 || out.h <= 0 || (!direct_ && !shown)) {
         log_.line("screen: no window to capture");
         return nullptr;
     }
@@ -307,12 +338,12 @@ SDL_Surface* SdlScreen::readWindow() {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
             SDL_RenderFillRect(renderer_, &area);
-            painter_.paintAll(list_, map, false);
+            paintAgain(map);
             SDL_RenderSetClipRect(renderer_, nullptr);
         } else {
             const Letterbox box = fitSurface(out, size_);
             const SDL_FRect dst{float(box.x), float(box.y), float(box.w), float(box.h)};
-            ok = ok && SDL_RenderCopyF(renderer_, target_, nullptr, &dst) == 0;
+            ok = ok && SDL_RenderCopyF(renderer_, shown, nullptr, &dst) == 0;
         }
         ok = ok && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels,
                                         image->pitch) == 0;

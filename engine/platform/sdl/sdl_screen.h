@@ -2,18 +2,17 @@
 //
 // The render surface has one pixel per room unit of the view (surfaceSize()), and every
 // capture reads it: between frames it holds the frame drawn last, so captures made then
-// (from a Step or an Alarm) read that frame. How a frame reaches the window depends on
-// the window:
+// (from a Step or an Alarm) read that frame. Every frame's draw commands are kept, and a
+// capture draws them again, once, into a picture of room-unit pixels, every image sampled
+// smoothly: it reads the same picture whichever way the frame reached the window.
 // - A window smaller than the surface (the usual case): frames are drawn straight into
-//   the window at its own scale, inside the letterboxed area, and no surface pixels exist
-//   at all. The frame's draw commands are kept instead, and a capture draws them again,
-//   once, into a surface of room-unit pixels: it reads exactly the picture the surface
-//   would have held. On a software renderer still images keep their posed pixels from
-//   frame to frame (see PoseCache); on the others images of one texture are batched
-//   (see Painter).
+//   the window at its own scale, inside the letterboxed area; no surface pixels exist
+//   until a capture asks for them.
 // - A window as large as the surface or larger: frames are drawn into the surface (a
 //   target texture), which endFrame() scales uniformly to fit the window, centres on
 //   black bars and presents.
+// On a software renderer still images keep their posed pixels from frame to frame (see
+// PoseCache); on the others images of one texture are batched (see Painter).
 // The screenshot is the window as last presented, composed again (a presented back
 // buffer cannot be read back reliably).
 //
@@ -110,8 +109,13 @@ private:
     void startWindow(Size out, Colour clear);
     // Blacks out what lies outside the letterboxed area.
     void blackBars(Size out);
-    // The surface holding the last frame, drawn again from its commands when needed.
+    // The room-unit picture of the last frame, drawn again from its commands when needed.
     SDL_Texture* surfacePicture();
+    // Lets the picture go (a new frame begins, or the surface changes).
+    void dropPicture();
+    // Paints the last frame's commands again through `map` into the bound target, every
+    // image sampled smoothly.
+    void paintAgain(const PixelMap& map);
     bool savePng(SDL_Surface* image, const std::string& path);
     // A one-frame sprite made from `image`, which it frees; null without an image.
     std::unique_ptr<Sprite> spriteOf(SDL_Surface* image, const std::string& name, double originX,
@@ -121,7 +125,8 @@ private:
     Journal& journal_;
     Log& log_;
     Painter painter_;
-    SDL_Texture* target_ = nullptr;  // the surface's pixels, when they exist
+    SDL_Texture* target_ = nullptr;   // the surface drawn into, for a window larger than it
+    SDL_Texture* picture_ = nullptr;  // the last frame drawn again for captures
     Size size_{};
     Camera view_{0, 0, double(kInitialSurface.w), double(kInitialSurface.h)};
     PixelMap map_;     // where the frame under way lands
@@ -132,7 +137,7 @@ private:
     bool present_;
     bool inFrame_ = false;
     bool direct_ = false;
-    bool replayed_ = false;  // target_ holds list_ drawn again
+    bool replayed_ = false;  // picture_ holds list_ drawn again
 };
 
 }  // namespace engine
