@@ -83,6 +83,7 @@ const char* usageText() {
            "  --autoplay               a built-in player plays game after game\n"
            "  --no-launch              record addresses and shares, never hand them to the "
            "system\n"
+           "  --stats                  frame statistics in the log every 5 seconds (and at exit)\n"
            "  --help, --version\n";
 }
 
@@ -108,6 +109,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (arg == "--no-launch") {
             o.noLaunch = true;
+        } else if (arg == "--stats") {
+            o.stats = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {

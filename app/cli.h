@@ -24,6 +24,7 @@ struct CommandLine {
     std::string logFile;  // "" : petals.log in the file area; "-": standard error
     bool autoplay = false;
     bool noLaunch = false;
+    bool stats = false;  // frame statistics in the log every few seconds
     bool help = false;
     bool version = false;
     RunOptions game;  // seed, room, name, colour

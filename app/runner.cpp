@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "app/asset_check.h"
 #include "app/autoplay.h"
 #include "app/file_checks.h"
+#include "app/frame_clock.h"
+#include "app/frame_stats.h"
 #include "app/input_script.h"
 #include "app/overlay_look.h"
 #include "app/state_dump.h"
@@ -21,6 +26,8 @@
 #include "shell/run_options.h"
 
 namespace {
+
+constexpr Uint64 kStatsSeconds = 5;  // how often --stats reports the frames since the last
 
 // Adds a script's events of one frame to the device's events, placing room
 // coordinates in the window so both take the same input path.
@@ -164,9 +171,11 @@ int runGame(const CommandLine& o) {
                             overlayLook());
 
     // Logic runs at a fixed 60 frames per second whatever the display's refresh rate;
-    // headless runs take no breaks.
-    const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
-    Uint64 nextFrame = SDL_GetPerformanceCounter();
+    // headless runs take no breaks. Between frames the loop sleeps in one timed wait.
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    FrameClock clock(ticksPerSecond, SDL_GetPerformanceCounter());
+    FrameStats stats, recent;
+    Uint64 lastReport = SDL_GetPerformanceCounter();
     engine::FrameInput input;
     engine::FrameEvents events;
     Autoplay autoplay;
@@ -181,13 +190,8 @@ int runGame(const CommandLine& o) {
             events.resized = false;
             world.deliverResize();
         }
-        int due = 1;
-        if (!o.headless) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            due = 0;
-            while (nextFrame <= now && due < 4) nextFrame += ticksPerFrame, ++due;
-            if (nextFrame <= now) nextFrame = now + ticksPerFrame;  // too far behind: skip
-        }
+        const long long skippedBefore = clock.skipped();
+        const int due = o.headless ? 1 : clock.due(SDL_GetPerformanceCounter());
         for (int i = 0; i < due && running; ++i) {
             const long long frame = world.frame() + 1;
             bool dumpNow = false, quitNow = false;
@@ -210,11 +214,21 @@ int runGame(const CommandLine& o) {
             }
             if (last) running = false;
         }
-        if (due > 0 || o.headless) {
+        // Frames the logic ran past without drawing them, or skipped altogether.
+        const long long missed = std::max(0, due - 1) + (clock.skipped() - skippedBefore);
+        stats.missed(missed);
+        recent.missed(missed);
+        if (due > 0) {
+            // CPU time of the whole process: a renderer's worker threads count, waits for
+            // the display do not.
+            const std::clock_t drawStart = std::clock();
             platform.beginFrame(world.view(), engine::Colour::black());
             world.draw(platform.canvas());
             overlay.draw(platform.canvas(), world.view());
             platform.endFrame();
+            const double drawMillis = double(std::clock() - drawStart) * 1000.0 / CLOCKS_PER_SEC;
+            stats.drawn(drawMillis);
+            recent.drawn(drawMillis);
             if (!presented) {
                 presented = true;
                 const std::chrono::duration<double, std::milli> took =
@@ -222,10 +236,22 @@ int runGame(const CommandLine& o) {
                 log.note("startup: first frame presented after " +
                          std::to_string(static_cast<int>(took.count())) + " ms");
             }
-        } else {
-            SDL_Delay(1);
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (o.stats && now - lastReport >= kStatsSeconds * ticksPerSecond) {
+            log.note(recent.summary(platform.rendererName(),
+                                    "frames, last " + std::to_string(kStatsSeconds) + " s"));
+            recent.reset();
+            lastReport = now;
+        }
+        if (!o.headless && running) {
+            const Uint64 wait = clock.untilNext(now);
+            if (wait > 0)
+                std::this_thread::sleep_for(
+                    std::chrono::nanoseconds(wait * 1'000'000'000ULL / ticksPerSecond));
         }
     }
+    log.note(stats.summary(platform.rendererName()));
     // A run ended by closing the window still leaves its last frame in the dump.
     if (dump.isOpen() && world.frame() > dumpedFrame) dump.write(world);
     // A dump or log that lost lines makes the run a failure, said once when it happened.

@@ -15,9 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "bench/bench_scene.h"
+#include "bench/bench_game.h"
 #include "engine/core/instance.h"
-#include "engine/platform/net/curl_http.h"
+#include "engine/core/world.h"
+#include "engine/gfx/sprite.h"
 
 namespace {
 
@@ -85,34 +86,37 @@ private:
 
 void BM_FrameWhileReceiving(benchmark::State& state) {
     const bool receiving = state.range(0) != 0;
-    BenchScene scene;
+    bench::BenchGame game;
+    engine::SdlPlatform& platform = game.platform();
+    engine::Random random{12345};
+    engine::World world(game.log(), random, platform.sprites(), platform);
+    engine::Room room;
+    room.name = "turners";
+    world.addRoom(room);
+    world.start();
     for (int i = 0; i < 100; ++i) {
-        const double x = scene.random.real(0, 800), y = scene.random.real(0, 1280);
-        auto* it = scene.world->create<Turner>(x, y);
-        it->sprite = scene.sprites.find(i % 2 ? "s_mini_firework" : "s_center_t1");
+        const double x = random.real(0, 800), y = random.real(0, 1280);
+        auto* it = world.create<Turner>(x, y);
+        it->sprite = platform.sprites().find(i % 2 ? "s_mini_firework" : "s_center_t1");
         it->image_speed = 0;
     }
     TrickleServer server;
-    engine::CurlHttp http(scene.platform, scene.sprites);
-    http.setRenderer(scene.renderer);
     const engine::FrameInput idle;
     std::vector<double> frames;
     long long pictures = 0;
     for (auto _ : state) {
-        if (receiving) http.loadImage(server.url());
+        if (receiving) platform.http().loadImage(server.url());
         const auto end = Clock::now() + std::chrono::seconds(5);
         while (Clock::now() < end) {
             const auto start = Clock::now();
-            http.deliverFinished();
-            for (const engine::AsyncEvent& e : scene.platform.takeAsync()) {
+            // The platform hands finished transfers over here, as in the run loop.
+            for (const engine::AsyncEvent& e : platform.takeAsync()) {
                 pictures += e.result.status == 0;
-                scene.sprites.remove(engine::loadedImageName(e.result.id));
-                if (receiving) http.loadImage(server.url());  // keep one under way
+                platform.sprites().remove(engine::loadedImageName(e.result.id));
+                if (receiving) platform.http().loadImage(server.url());  // keep one under way
             }
-            scene.world->runFrame(idle);
-            scene.beginFrame();
-            scene.world->draw(*scene.canvas);
-            scene.flush();
+            world.runFrame(idle);
+            game.drawEngine(world);
             frames.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }

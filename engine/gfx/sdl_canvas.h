@@ -1,7 +1,6 @@
-// SdlCanvas: the Canvas that draws with an SDL renderer into whatever target is bound
-// (the render surface during a frame), through the view: room (x, y) lands on surface
-// pixel ((x - view.x) * surface.w / view.w, (y - view.y) * surface.h / view.h). Once the
-// view is fitted that is one pixel per room unit.
+// SdlCanvas: the Canvas of the SDL platform. It turns every call into a draw command in
+// room units and hands it to a DrawSink (the screen), which paints it into the frame
+// under way through the view; see draw_list.h and painter.h.
 //
 // Implemented: sprites with scale (negative flips), counter-clockwise rotation about
 // the origin, blend colour and alpha; text in TrueType fonts with colour, alpha, left /
@@ -14,10 +13,9 @@
 #include <set>
 #include <string>
 
-#include "engine/core/room.h"
 #include "engine/gfx/canvas.h"
+#include "engine/gfx/draw_list.h"
 #include "engine/gfx/text_cache.h"
-#include "engine/platform/platform.h"
 
 struct SDL_Renderer;
 
@@ -30,12 +28,8 @@ class SdlCanvas : public Canvas {
 public:
     SdlCanvas(SDL_Renderer* renderer, FontBank& fonts, Log& log, std::size_t textCacheSize = 256);
 
-    // The view drawn through and the size of the surface drawn into; set per frame.
-    void setView(Camera view, Size surface);
-    // From now on the surface size is `screen`'s, read at every draw, so a surface
-    // resized in the middle of a frame is drawn into correctly. Null: setView()'s size.
-    void followSurface(const Screen* screen) { screen_ = screen; }
-    Camera view() const { return view_; }
+    // Where the commands go; without a sink nothing is drawn.
+    void drawInto(DrawSink* sink) { sink_ = sink; }
 
     void drawSprite(const Sprite& sprite, int frame, double x, double y, double xscale,
                     double yscale, double angle, Colour blend, double alpha) override;
@@ -48,17 +42,10 @@ public:
     TextCache& textCache() { return cache_; }
 
 private:
-    Size surfaceSize() const;
-    double unitsX() const;  // surface pixels per room unit, horizontally
-    double unitsY() const;
-
-    SDL_Renderer* renderer_;
     FontBank& fonts_;
     Log& log_;
     TextCache cache_;
-    const Screen* screen_ = nullptr;
-    Camera view_{0, 0, 800, 1280};
-    Size surface_{800, 1280};
+    DrawSink* sink_ = nullptr;
     std::set<std::string> warned_;  // sprites without textures, logged once each
 };
 

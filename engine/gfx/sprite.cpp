@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/gfx/baked_image.h"
 
 namespace engine {
 
@@ -20,24 +22,32 @@ Sprite::Sprite(std::string name, int width, int height, double originX, double o
     bounds_ = {0, 0, double(width), double(height)};
 }
 
-Sprite::~Sprite() {
-    for (Frame& f : frames_)
-        if (f.texture) SDL_DestroyTexture(f.texture);
-}
+Sprite::~Sprite() = default;
 
 void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
-    Frame frame;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return;
-    const int w = std::min(rgba->w, width_), h = std::min(rgba->h, height_);
-    frame.mask.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     SDL_LockSurface(rgba);
+    addFrame(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch,
+             renderer);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+}
+
+void Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitch,
+                      SDL_Renderer* renderer) {
+    Frame frame;
+    const int w = std::min(imageW, width_), h = std::min(imageH, height_);
+    frame.mask.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     int left = width_, top = height_, right = -1, bottom = -1;
     frame.opaque = w == width_ && h == height_;
+    frame.uniform = w == width_ && h == height_;
+    const std::uint8_t* corner = rgba;
     for (int py = 0; py < h; ++py) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + py * rgba->pitch;
+        const std::uint8_t* row = rgba + std::size_t(py) * std::size_t(pitch);
         for (int px = 0; px < w; ++px) {
             frame.opaque = frame.opaque && row[px * 4 + 3] == 255;
+            frame.uniform = frame.uniform && std::equal(row + px * 4, row + px * 4 + 4, corner);
             // A pixel counts as solid from a quarter of full opacity: soft edges stay out.
             if (row[px * 4 + 3] >= 64) {
                 frame.mask[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
@@ -47,7 +57,6 @@ void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
             }
         }
     }
-    SDL_UnlockSurface(rgba);
     if (right >= 0) {
         const Rect r{double(left), double(top), double(right + 1), double(bottom + 1)};
         if (!anySolid_) {
@@ -60,12 +69,31 @@ void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
             bounds_.bottom = std::max(bounds_.bottom, r.bottom);
         }
     }
-    if (renderer) {
-        frame.texture = SDL_CreateTextureFromSurface(renderer, rgba);
-        if (frame.texture) SDL_SetTextureBlendMode(frame.texture, SDL_BLENDMODE_BLEND);
+    if (frame.uniform && w > 0 && h > 0) {
+        frame.uniformColour = Colour{corner[0], corner[1], corner[2]};
+        frame.uniformAlpha = corner[3];
+    } else {
+        frame.uniform = false;
     }
-    SDL_FreeSurface(rgba);
     frames_.push_back(std::move(frame));
+    if (renderer) makeTexture(frameCount() - 1, rgba, imageW, imageH, pitch, renderer);
+}
+
+bool Sprite::makeTexture(int index, const std::uint8_t* rgba, int w, int h, int pitch,
+                         SDL_Renderer* renderer) {
+    if (index < 0 || index >= frameCount() || !renderer || w <= 0 || h <= 0) return false;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, rgba, pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (!texture) return false;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Frame& frame = frames_[static_cast<std::size_t>(index)];
+    frame.hold = shareTexture(texture);
+    frame.texture = texture;
+    return true;
 }
 
 const Sprite::Frame& Sprite::frame(int index) const {
@@ -89,61 +117,109 @@ bool Sprite::solidAt(int frameIndex, double px, double py) const {
 
 namespace {
 
-// One sprite of the manifest and the images of its frames, in frame order.
-struct Entry {
-    std::string name;
-    double ox = 0, oy = 0;
-    std::vector<std::filesystem::path> files;
-    std::vector<SDL_Surface*> images;  // null where a file could not be read
-    std::vector<std::string> errors;
-};
-
-// Rasterizing the SVG files is most of start-up; it needs no renderer, so it runs on
-// all cores. Textures and masks are made afterwards on the calling thread.
-void rasterizeAll(std::vector<Entry>& entries) {
-    std::vector<std::pair<Entry*, std::size_t>> jobs;
-    for (Entry& e : entries) {
-        e.images.assign(e.files.size(), nullptr);
-        e.errors.assign(e.files.size(), {});
-        for (std::size_t k = 0; k < e.files.size(); ++k) jobs.emplace_back(&e, k);
+// The pixels of one frame: the build's baked image when there is a good one, else the SVG
+// rasterized now. Notes for the log go to `notes`; false (with the reason) when neither
+// could be read.
+bool readFrame(const std::filesystem::path& svg, BakedImage& out, std::vector<std::string>& notes,
+               std::string& error) {
+    std::filesystem::path baked = svg;
+    baked.replace_extension(".pxl");
+    std::error_code missing;
+    if (std::filesystem::exists(baked, missing)) {
+        std::string why;
+        if (loadBaked(baked.string(), out, why)) return true;
+        notes.push_back("sprites: " + why + "; drawing " + svg.string() + " instead");
     }
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-            auto& [entry, k] = jobs[j];
-            entry->images[k] = IMG_Load(entry->files[k].string().c_str());
-            if (!entry->images[k]) entry->errors[k] = IMG_GetError();
-        }
-    };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < std::min<std::size_t>({cores, jobs.size(), 8}); ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
+    SDL_Surface* image = IMG_Load(svg.string().c_str());
+    if (!image) {
+        error = IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(image);
+    if (!rgba) {
+        error = SDL_GetError();
+        return false;
+    }
+    out.w = rgba->w, out.h = rgba->h;
+    out.rgba.resize(std::size_t(out.w) * std::size_t(out.h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.h; ++y)
+        std::memcpy(out.rgba.data() + std::size_t(y) * std::size_t(out.w) * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    std::size_t(out.w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
 }
 
 }  // namespace
 
-int SpriteBank::loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log) {
+// One sprite of the manifest while it loads: its frames' files, then its pixels and the
+// sprite made from them (masks and sizes, no textures yet).
+struct SpriteBank::Loading {
+    struct Entry {
+        std::string name;
+        double ox = 0, oy = 0;
+        std::vector<std::filesystem::path> files;
+        std::vector<BakedImage> pixels;  // of the frames in `sprite`, until textures hold them
+        std::unique_ptr<Sprite> sprite;
+        std::vector<std::string> notes;  // for the log, in order
+    };
+    std::vector<std::string> notes;  // manifest problems, logged first
+    std::vector<Entry> entries;
+    std::vector<std::thread> workers;
+    std::atomic<std::size_t> next{0};
+
+    ~Loading() { join(); }
+    void join() {
+        for (std::thread& t : workers) t.join();
+        workers.clear();
+    }
+    // Reads entries until none is left; run on every worker.
+    void work() {
+        for (std::size_t j; (j = next.fetch_add(1)) < entries.size();) {
+            Entry& e = entries[j];
+            for (std::size_t k = 0; k < e.files.size(); ++k) {
+                BakedImage image;
+                std::string error;
+                if (!readFrame(e.files[k], image, e.notes, error)) {
+                    e.notes.push_back("sprites: cannot read " + e.files[k].string() + ": " + error);
+                    break;  // the frames after a bad one are not used
+                }
+                if (!e.sprite)
+                    e.sprite = std::make_unique<Sprite>(e.name, image.w, image.h, e.ox, e.oy);
+                e.sprite->addFrame(image.rgba.data(), image.w, image.h, image.w * 4, nullptr);
+                e.pixels.push_back(std::move(image));
+            }
+        }
+    }
+};
+
+SpriteBank::SpriteBank() = default;
+SpriteBank::~SpriteBank() = default;
+
+void SpriteBank::startLoading(const std::string& assetDir) {
     namespace fs = std::filesystem;
+    loading_ = std::make_unique<Loading>();
+    Loading& l = *loading_;
     const fs::path base = fs::path(assetDir) / "sprites";
     std::ifstream manifest(base / "manifest.txt");
     if (!manifest) {
-        log.line("sprites: no manifest in " + base.string());
-        return 0;
+        l.notes.push_back("sprites: no manifest in " + base.string());
+        return;
     }
-    std::vector<Entry> entries;
     std::string line;
     int lineNumber = 0;
     while (std::getline(manifest, line)) {
         ++lineNumber;
         if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream fields(line);
-        Entry entry;
+        Loading::Entry entry;
         if (!(fields >> entry.name)) continue;
         if (!(fields >> entry.ox >> entry.oy)) {
-            log.line("sprites: manifest line " + std::to_string(lineNumber) + " has no origin");
+            l.notes.push_back("sprites: manifest line " + std::to_string(lineNumber) +
+                              " has no origin");
             continue;
         }
         for (int k = 0;; ++k) {
@@ -151,35 +227,45 @@ int SpriteBank::loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log
             if (!fs::exists(file)) break;
             entry.files.push_back(std::move(file));
         }
-        entries.push_back(std::move(entry));
+        l.entries.push_back(std::move(entry));
     }
-    rasterizeAll(entries);
+    // Reading the art is most of start-up and needs no renderer: it runs on all cores
+    // (a few at most) while the caller goes on.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>({cores, l.entries.size(), 8});
+    for (std::size_t i = 0; i < helpers; ++i) l.workers.emplace_back([&l] { l.work(); });
+}
 
+int SpriteBank::finishLoading(SDL_Renderer* renderer, Log& log) {
+    if (!loading_) return 0;
+    std::unique_ptr<Loading> l = std::move(loading_);
+    l->join();
+    for (const std::string& note : l->notes) log.line(note);
     int loaded = 0;
-    for (Entry& e : entries) {
-        std::unique_ptr<Sprite> sprite;
-        bool broken = false;
-        for (std::size_t k = 0; k < e.files.size(); ++k) {
-            SDL_Surface* surface = e.images[k];
-            if (!surface && !broken) {
-                log.line("sprites: cannot read " + e.files[k].string() + ": " + e.errors[k]);
-                broken = true;  // the frames after a bad one are not used
-            }
-            if (surface && !broken) {
-                if (!sprite)
-                    sprite = std::make_unique<Sprite>(e.name, surface->w, surface->h, e.ox, e.oy);
-                sprite->addFrame(surface, renderer);
-            }
-            if (surface) SDL_FreeSurface(surface);
-        }
-        if (!sprite) {
+    for (Loading::Entry& e : l->entries) {
+        for (const std::string& note : e.notes) log.line(note);
+        if (!e.sprite) {
             log.line("sprites: " + e.name + " has no frames");
             continue;
         }
-        sprites_[e.name] = std::move(sprite);
+        // The textures take the pixels; the copies go at once.
+        for (std::size_t k = 0; k < e.pixels.size(); ++k) {
+            const BakedImage& image = e.pixels[k];
+            if (renderer && !e.sprite->makeTexture(int(k), image.rgba.data(), image.w, image.h,
+                                                   image.w * 4, renderer))
+                log.line("sprites: no texture for " + e.name + " frame " + std::to_string(k) +
+                         ": " + SDL_GetError());
+            e.pixels[k] = BakedImage{};
+        }
+        sprites_[e.name] = std::move(e.sprite);
         ++loaded;
     }
     return loaded;
+}
+
+int SpriteBank::loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log) {
+    startLoading(assetDir);
+    return finishLoading(renderer, log);
 }
 
 const Sprite* SpriteBank::find(const std::string& name) const {

@@ -1,7 +1,9 @@
 // Sprites: images with frames, an origin and a collision mask per frame.
 //
 // A sprite is loaded from the asset folder: sprites/<name>/0.svg, 1.svg, ... are its
-// frames and sprites/manifest.txt gives each sprite's origin ("<name> <ox> <oy>").
+// frames and sprites/manifest.txt gives each sprite's origin ("<name> <ox> <oy>"). The
+// build rasterizes every SVG into a baked image next to it (<k>.pxl, baked_image.h),
+// which is read instead; an SVG without a good baked image is rasterized at load.
 // Masks come from the rasterized alpha, so a hit test follows the drawn shape.
 // Textures are made only when a renderer is given; logic-only runs (tests) still get
 // sizes and masks.
@@ -12,6 +14,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/colour.h"
+#include "engine/gfx/draw_list.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -29,8 +34,12 @@ class Sprite {
 public:
     struct Frame {
         std::vector<std::uint8_t> mask;  // width * height, 1 where the image is solid
-        SDL_Texture* texture = nullptr;  // owned by the sprite; null without a renderer
+        SDL_Texture* texture = nullptr;  // null without a renderer; owned by `hold`
+        SharedTexture hold;              // shared with draw lists that still draw it
         bool opaque = false;             // every pixel fully opaque (a background, say)
+        bool uniform = false;            // every pixel the same colour and alpha
+        Colour uniformColour = Colour::white();
+        std::uint8_t uniformAlpha = 255;
     };
 
     Sprite(std::string name, int width, int height, double originX, double originY);
@@ -40,6 +49,13 @@ public:
 
     // Adds a frame from a surface (not kept); makes a texture when `renderer` is set.
     void addFrame(SDL_Surface* surface, SDL_Renderer* renderer);
+    // Adds a frame from RGBA pixels (w x h, rows `pitch` bytes apart; not kept): its mask
+    // and flags, and its texture when `renderer` is set.
+    void addFrame(const std::uint8_t* rgba, int w, int h, int pitch, SDL_Renderer* renderer);
+    // Gives frame `index` a texture of `renderer` from the pixels it was added from;
+    // false when it cannot be made.
+    bool makeTexture(int index, const std::uint8_t* rgba, int w, int h, int pitch,
+                     SDL_Renderer* renderer);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -68,9 +84,19 @@ private:
 // Owns every sprite by name.
 class SpriteBank {
 public:
+    SpriteBank();
+    ~SpriteBank();
+    SpriteBank(const SpriteBank&) = delete;
+    SpriteBank& operator=(const SpriteBank&) = delete;
+
     // Loads all sprites of `assetDir`/sprites; logs and skips what cannot be read.
     // Returns the number of sprites loaded.
     int loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log);
+    // loadAll in two halves: the art is read on worker threads from startLoading() on,
+    // while the caller opens its window; finishLoading() waits for it, makes the
+    // textures (with a renderer), logs what could not be read and returns the count.
+    void startLoading(const std::string& assetDir);
+    int finishLoading(SDL_Renderer* renderer, Log& log);
     // A sprite by name, or null.
     const Sprite* find(const std::string& name) const;
     // Adds (or replaces) a sprite made at run time.
@@ -80,7 +106,9 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    struct Loading;
     std::map<std::string, std::unique_ptr<Sprite>> sprites_;
+    std::unique_ptr<Loading> loading_;
 };
 
 }  // namespace engine

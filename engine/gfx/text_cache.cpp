@@ -13,8 +13,6 @@ TextCache::TextCache(SDL_Renderer* renderer, std::size_t capacity)
 TextCache::~TextCache() { clear(); }
 
 void TextCache::clear() {
-    for (Item& item : order_)
-        if (item.entry.texture) SDL_DestroyTexture(item.entry.texture);
     order_.clear();
     index_.clear();
 }
@@ -38,7 +36,7 @@ const TextCache::Entry* TextCache::get(TTF_Font* font, const std::string& fontNa
         return nullptr;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const Entry entry{texture, surface->w, surface->h};
+    const Entry entry{texture, surface->w, surface->h, shareTexture(texture)};
     SDL_FreeSurface(surface);
     if (!texture) {
         log.line(std::string("text: cannot make a texture: ") + SDL_GetError());
@@ -49,7 +47,6 @@ const TextCache::Entry* TextCache::get(TTF_Font* font, const std::string& fontNa
     index_[order_.front().key] = order_.begin();
     while (order_.size() > capacity_) {
         Item& last = order_.back();
-        SDL_DestroyTexture(last.entry.texture);
         index_.erase(last.key);
         order_.pop_back();
     }

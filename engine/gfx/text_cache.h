@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/gfx/draw_list.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
@@ -20,8 +22,9 @@ class Log;
 class TextCache {
 public:
     struct Entry {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // owned by `hold`
         int w = 0, h = 0;
+        SharedTexture hold;  // shared with draw lists that still draw it
     };
 
     TextCache(SDL_Renderer* renderer, std::size_t capacity = 256);

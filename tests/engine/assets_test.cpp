@@ -4,12 +4,14 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/gfx/baked_image.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/sdl/sound_files.h"
 
@@ -83,6 +85,38 @@ TEST_F(Assets, AllFramesOfASpriteHaveOneSize) {
             SDL_FreeSurface(s);
         }
     }
+}
+
+// The build's baked images are the SVGs as SDL2_image rasterizes them now, to the last
+// pixel, so masks, origins and pictures are what they would be without them.
+TEST_F(Assets, EveryFrameHasABakedImageOfExactlyItsSvgsPixels) {
+    int checked = 0;
+    for (const std::string& name : manifestNames())
+        for (int k = 0;; ++k) {
+            const fs::path svg = kAssets / "sprites" / name / (std::to_string(k) + ".svg");
+            if (!fs::exists(svg)) break;
+            engine::BakedImage baked;
+            std::string error;
+            ASSERT_TRUE(
+                engine::loadBaked(fs::path(svg).replace_extension(".pxl").string(), baked, error))
+                << error;
+            SDL_Surface* drawn = IMG_Load(svg.string().c_str());
+            ASSERT_NE(drawn, nullptr) << svg;
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(drawn);
+            ASSERT_EQ(baked.w, rgba->w) << svg;
+            ASSERT_EQ(baked.h, rgba->h) << svg;
+            int differing = 0;
+            for (int y = 0; y < rgba->h; ++y)
+                differing +=
+                    std::memcmp(baked.rgba.data() + std::size_t(y) * std::size_t(rgba->w) * 4,
+                                static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch,
+                                std::size_t(rgba->w) * 4) != 0;
+            EXPECT_EQ(differing, 0) << svg << ": rows that differ";
+            SDL_FreeSurface(rgba);
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(Assets, EverySpriteFolderIsInTheManifest) {

@@ -67,16 +67,22 @@ inline Rgba pixelOf(SDL_Surface* s, int x, int y) {
 // A headless platform on the built assets, with a quiet log and its own data folder.
 class HeadlessFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { open({540, 960}); }
+    void TearDown() override { close(); }
+
+    // Starts the platform with a window of `window` pixels, after closing any other.
+    void open(engine::Size window) {
+        close();
         log.toStderr(false);
         engine::SdlOptions options;
         options.headless = true;
+        options.windowW = window.w, options.windowH = window.h;
         options.assetDir = PETALS_ASSET_DIR;
         options.dataDir = tempDir("data").string();
         platform = std::make_unique<engine::SdlPlatform>(options);
         ASSERT_TRUE(platform->init(log));
     }
-    void TearDown() override {
+    void close() {
         const std::string data = platform ? platform->options().dataDir : "";
         platform.reset();
         if (!data.empty()) std::filesystem::remove_all(data);

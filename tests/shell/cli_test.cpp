@@ -36,7 +36,8 @@ TEST(CommandLine, ReadsEveryOption) {
                                             "ANNA",
                                             "--colour",
                                             "#E91E63",
-                                            "--autoplay"});
+                                            "--autoplay",
+                                            "--stats"});
     ASSERT_EQ(r.error, "");
     const CommandLine& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -55,6 +56,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.game.name, "ANNA");
     EXPECT_EQ(o.game.colour, engine::Colour::hex(0xE91E63));
     EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.stats);
 }
 
 TEST(CommandLine, RejectsBadOptionsWithOneLine) {

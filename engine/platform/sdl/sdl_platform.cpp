@@ -102,7 +102,7 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     screen_ = std::make_unique<SdlScreen>(nullptr, journal(), quiet_);
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", quiet_);
     canvas_ = std::make_unique<SdlCanvas>(nullptr, *fonts_, quiet_);
-    canvas_->followSurface(screen_.get());
+    canvas_->drawInto(screen_.get());
     sprites_ = std::make_unique<SpriteBank>();
     http_ = std::make_unique<CurlHttp>(*this, *sprites_);
     ads_ = std::make_unique<DesktopAds>(*this);
@@ -114,6 +114,11 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
 SdlPlatform::~SdlPlatform() { shutdown(); }
 
 void SdlPlatform::shutdown() {
+    // SDL's ALSA driver has a thread that looks for new devices in naps of 100 ms, and
+    // quitting audio waits for the nap to end: most of a short run's exit. The device is
+    // closed with the mixer below; the driver is left to the end of the process.
+    const char* driver = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetCurrentAudioDriver() : nullptr;
+    const bool leaveAudio = driver && std::strcmp(driver, "alsa") == 0;
     // Transfers first (the worker delivers into the sprite bank), textures before the
     // renderer, the renderer before the window, SDL last.
     http_.reset();
@@ -128,7 +133,10 @@ void SdlPlatform::shutdown() {
     renderer_ = nullptr;
     window_ = nullptr;
     if (imageStarted_) IMG_Quit();
-    if (sdlStarted_) SDL_Quit();
+    if (sdlStarted_ && leaveAudio)
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
+    else if (sdlStarted_)
+        SDL_Quit();
     // The log may go before the next platform: SDL's messages no longer point at it.
     if (sdlOutput) SDL_LogSetOutputFunction(sdlOutput, sdlOutputData);
     imageStarted_ = sdlStarted_ = false;
@@ -156,25 +164,27 @@ bool SdlPlatform::init(Log& log) {
     if (!options_.headless && !SDL_getenv("XDG_RUNTIME_DIR"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
 #endif
-    // Rotated and scaled sprites look smooth when textures are sampled linearly; the
-    // software renderer of headless runs turns sprites twice as fast without it.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, options_.headless ? "nearest" : "linear");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.warn("cannot start the display (" + sdlError() + "); --headless runs without one");
         return false;
     }
     sdlStarted_ = true;
     // Without a display SDL falls back to drivers that draw nowhere: a game nobody can
-    // see would run on as if all were well. Asked for by name, they are allowed.
+    // see would run on as if all were well. Asked for by name (the environment or a
+    // hint, as the benchmarks do), they are allowed.
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string video = driver ? driver : "";
     if (!options_.headless && (video == "offscreen" || video == "dummy") &&
-        !SDL_getenv("SDL_VIDEODRIVER")) {
+        !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
         log.warn(
             "no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); "
             "--headless runs without one");
         return false;
     }
+    // The art is read on worker threads while the window and the renderer open. Not
+    // before SDL starts: its D-Bus set-up may fork a helper, and a fork while other
+    // threads hold locks can leave the child stuck and SDL waiting for it.
+    sprites_->startLoading(options_.assetDir);
     // Where start-up time goes, for the log: the first frame should come quickly.
     Uint64 mark = SDL_GetTicks64();
     const auto lap = [&mark] {
@@ -203,10 +213,8 @@ bool SdlPlatform::init(Log& log) {
     }
     if (!options_.headless) setIcon();
     if (!openRenderer()) return false;
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0)
-        log.note(std::string("platform: video ") + SDL_GetCurrentVideoDriver() + ", renderer " +
-                 (info.name ? info.name : "?"));
+    log.note(std::string("platform: video ") + SDL_GetCurrentVideoDriver() + ", renderer " +
+             (rendererName_.empty() ? "?" : rendererName_));
     // SDL starts desktop windows with text input on; it is wanted only while a name is typed.
     SDL_StopTextInput();
     const std::string windowTime = lap();
@@ -215,11 +223,11 @@ bool SdlPlatform::init(Log& log) {
     screen_ = std::make_unique<SdlScreen>(renderer_, journal(), log, !options_.headless);
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", log);
     canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, log);
-    canvas_->followSurface(screen_.get());
+    canvas_->drawInto(screen_.get());
     if (!screen_->init()) return false;
     loadFonts();
     const std::string fontTime = lap();
-    const int loaded = sprites_->loadAll(options_.assetDir, renderer_, log);
+    const int loaded = sprites_->finishLoading(renderer_, log);
     http_->setRenderer(renderer_);
     if (loaded == 0) log.line("platform: no sprites in " + options_.assetDir);
     const std::string artTime = lap();
@@ -249,15 +257,25 @@ bool SdlPlatform::openRenderer() {
         renderer_ = SDL_CreateRenderer(
             window_, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-        if (renderer_) return true;
-        log_->line("platform: no accelerated renderer (" + sdlError() + "), drawing in software");
+        if (!renderer_)
+            log_->line("platform: no accelerated renderer (" + sdlError() +
+                       "), drawing in software");
     }
     // The dummy driver has nothing to sync with; software still draws into textures.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_)
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
         log_->warn("platform: cannot make a renderer: " + sdlError());
         return false;
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    rendererName_ = info.name ? info.name : "";
+    // Turned and scaled sprites look smooth when textures are sampled linearly, which
+    // costs a GPU (or llvmpipe) next to nothing. A software renderer samples the nearest
+    // pixel, twice as fast, and smooths the images it keeps posed (see PoseCache).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, rendererName_ == "software" ? "nearest" : "linear");
     return true;
 }
 
@@ -375,8 +393,8 @@ void SdlPlatform::toggleFullscreen() {
 }
 
 void SdlPlatform::beginFrame(Camera view, Colour clear) {
+    screen_->useView(view);
     screen_->beginFrame(clear);
-    canvas_->setView(view, screen_->surfaceSize());
 }
 
 void SdlPlatform::endFrame() { screen_->endFrame(); }

@@ -152,6 +152,8 @@ public:
     bool headless() const { return options_.headless; }
     const SdlOptions& options() const { return options_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    // The renderer's name as SDL gives it ("opengl", "software", ...); empty before init.
+    const std::string& rendererName() const { return rendererName_; }
     SDL_Window* window() const { return window_; }
 
 protected:
@@ -185,6 +187,7 @@ private:
     std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
     std::string fileArea_ = "./";
+    std::string rendererName_;
 };
 
 }  // namespace engine

@@ -1,12 +1,20 @@
-// SdlScreen: the render surface (a target texture) and its presentation.
+// SdlScreen: the render surface and the presentation of frames.
 //
-// Every frame is drawn into the surface between beginFrame() and endFrame(); the
-// surface is cleared only by beginFrame(), so between frames it still holds the frame
-// drawn last, and captures made then (from a Step or an Alarm) read that frame.
-// endFrame() scales the surface uniformly to fit the window, centres it on black bars
-// and presents. Captures read surface pixels; the screenshot is the window as last
-// presented (composed again from the surface, since a presented back buffer cannot be
-// read back reliably).
+// The render surface has one pixel per room unit of the view (surfaceSize()), and every
+// capture reads it: between frames it holds the frame drawn last, so captures made then
+// (from a Step or an Alarm) read that frame. Every frame's draw commands are kept, and a
+// capture draws them again, once, into a picture of room-unit pixels, every image sampled
+// smoothly: it reads the same picture whichever way the frame reached the window.
+// - A window smaller than the surface (the usual case): frames are drawn straight into
+//   the window at its own scale, inside the letterboxed area; no surface pixels exist
+//   until a capture asks for them.
+// - A window as large as the surface or larger: frames are drawn into the surface (a
+//   target texture), which endFrame() scales uniformly to fit the window, centres on
+//   black bars and presents.
+// On a software renderer still images keep their posed pixels from frame to frame (see
+// PoseCache); on the others images of one texture are batched (see Painter).
+// The screenshot is the window as last presented, composed again (a presented back
+// buffer cannot be read back reliably).
 //
 // Every file written goes into the platform's journal (filesWritten). Failures return
 // false or null and say why in the log.
@@ -23,7 +31,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL_rect.h>
+
 #include "engine/core/colour.h"
+#include "engine/core/room.h"
+#include "engine/gfx/draw_list.h"
+#include "engine/gfx/painter.h"
 #include "engine/gfx/screen_mapping.h"
 #include "engine/platform/platform.h"
 
@@ -36,7 +49,7 @@ namespace engine {
 
 class Log;
 
-class SdlScreen : public Screen {
+class SdlScreen : public Screen, public DrawSink {
 public:
     static constexpr Size kInitialSurface{800, 1280};
     static constexpr int kMaxSide = 16384;  // longest side a render surface may have
@@ -44,7 +57,7 @@ public:
     static constexpr int kWriteFrames = 30;
 
     // With `present` false (headless runs) endFrame() leaves the window alone: nobody
-    // sees it, and the screenshot is composed from the surface anyway.
+    // sees it, and the screenshot is composed again anyway.
     SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool present = true);
     ~SdlScreen() override;
     SdlScreen(const SdlScreen&) = delete;
@@ -58,16 +71,25 @@ public:
     // and the old surface stays.
     void resizeSurface(int w, int h) override;
 
-    // Collects the PNG writes that are due, then binds the surface as the drawing target
-    // and clears it to `clear`.
+    // The view the next frame is drawn through: it fills the whole surface.
+    void useView(Camera view) { view_ = view; }
+    // Collects the PNG writes that are due, then starts a frame cleared to `clear`; draw
+    // commands go into it until endFrame().
     void beginFrame(Colour clear);
-    // Unbinds the surface, draws it letterboxed into the window and presents (when
-    // presenting).
+    // Ends the frame and presents it (when presenting).
     void endFrame();
     bool inFrame() const { return inFrame_; }
+    // Paints a command into the frame under way; outside a frame it is dropped.
+    void draw(DrawCommand command) override;
 
+    // Whether the last frame was drawn straight into the window (see above).
+    bool drawsToWindow() const { return direct_; }
+    // The size in pixels frames are drawn at: the letterboxed area of the window, or
+    // the surface.
+    Size drawSize() const;
     // Where the surface is shown in the renderer's output, in output pixels.
     Letterbox letterbox() const;
+    Painter& painter() { return painter_; }
 
     // Saves the window as it was last presented, at once.
     bool saveScreenshot(const std::string& path) override;
@@ -91,12 +113,27 @@ public:
     // The window as last presented, as an RGBA32 surface of the output size (caller
     // frees), or null.
     SDL_Surface* readWindow();
-
-    SDL_Texture* texture() const { return texture_; }
+    // The renderer's output as drawn so far, unpresented (caller frees), or null; only
+    // a window that has not been presented since (headless runs) still holds the frame.
+    SDL_Surface* readOutput();
 
 private:
+    bool sizeFits(int w, int h) const;
     SDL_Texture* makeTarget(int w, int h);
     Size outputSize() const;
+    // The window map and letterboxed area for an output of `out` pixels.
+    PixelMap windowMap(Size out, SDL_Rect& area) const;
+    // Clears the output to `clear` and clips drawing to the letterboxed area.
+    void startWindow(Size out, Colour clear);
+    // Blacks out what lies outside the letterboxed area.
+    void blackBars(Size out);
+    // The room-unit picture of the last frame, drawn again from its commands when needed.
+    SDL_Texture* surfacePicture();
+    // Lets the picture go (a new frame begins, or the surface changes).
+    void dropPicture();
+    // Paints the last frame's commands again through `map` into the bound target, every
+    // image sampled smoothly.
+    void paintAgain(const PixelMap& map);
     bool savePng(SDL_Surface* image, const std::string& path);
     // One PNG being written by an SDL thread (SDL frees what it keeps for its own
     // threads, such as the error text, when they end).
@@ -119,10 +156,20 @@ private:
     SDL_Renderer* renderer_;
     Journal& journal_;
     Log& log_;
-    SDL_Texture* texture_ = nullptr;
+    Painter painter_;
+    SDL_Texture* target_ = nullptr;   // the surface drawn into, for a window larger than it
+    SDL_Texture* picture_ = nullptr;  // the last frame drawn again for captures
     Size size_{};
+    Camera view_{0, 0, double(kInitialSurface.w), double(kInitialSurface.h)};
+    PixelMap map_;     // where the frame under way lands
+    Size output_{};    // the window's pixels, as the frame under way found them
+    SDL_Rect area_{};  // the letterboxed area of a frame drawn into the window
+    DrawList list_;    // the commands of the last frame drawn into the window
+    bool ready_ = false;
     bool present_;
     bool inFrame_ = false;
+    bool direct_ = false;
+    bool replayed_ = false;  // picture_ holds list_ drawn again
     std::vector<PendingWrite> writes_;
 };
 

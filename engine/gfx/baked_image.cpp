@@ -1,0 +1,184 @@
+#include "engine/gfx/baked_image.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[4] = {'P', 'X', 'L', '1'};
+constexpr std::size_t kHeader = 16;
+constexpr std::uint8_t kIndex = 0x00, kDiff = 0x40, kLuma = 0x80, kRun = 0xC0, kRgb = 0xFE,
+                       kRgba = 0xFF;
+constexpr int kMaxRun = 62;
+
+struct Pixel {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Pixel&) const = default;
+};
+
+int slot(Pixel p) { return (p.r * 3 + p.g * 5 + p.b * 7 + p.a * 11) % 64; }
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+std::uint32_t get32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeBaked(const std::uint8_t* rgba, int w, int h, int pitch) {
+    std::vector<std::uint8_t> out(kMagic, kMagic + 4);
+    put32(out, std::uint32_t(w));
+    put32(out, std::uint32_t(h));
+    put32(out, 0);  // the code length, once known
+    std::array<Pixel, 64> table{};
+    Pixel prev{0, 0, 0, 255};
+    int run = 0;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = rgba + std::size_t(y) * std::size_t(pitch);
+        for (int x = 0; x < w; ++x) {
+            const Pixel px{row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+            if (px == prev) {
+                if (++run == kMaxRun) {
+                    out.push_back(std::uint8_t(kRun | (run - 1)));
+                    run = 0;
+                }
+                continue;
+            }
+            if (run > 0) {
+                out.push_back(std::uint8_t(kRun | (run - 1)));
+                run = 0;
+            }
+            const int s = slot(px);
+            if (table[std::size_t(s)] == px) {
+                out.push_back(std::uint8_t(kIndex | s));
+            } else {
+                table[std::size_t(s)] = px;
+                const int dr = std::int8_t(px.r - prev.r), dg = std::int8_t(px.g - prev.g),
+                          db = std::int8_t(px.b - prev.b);
+                const int drg = dr - dg, dbg = db - dg;
+                if (px.a != prev.a) {
+                    out.insert(out.end(), {kRgba, px.r, px.g, px.b, px.a});
+                } else if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
+                    out.push_back(std::uint8_t(kDiff | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2)));
+                } else if (dg >= -32 && dg <= 31 && drg >= -8 && drg <= 7 && dbg >= -8 &&
+                           dbg <= 7) {
+                    out.push_back(std::uint8_t(kLuma | (dg + 32)));
+                    out.push_back(std::uint8_t((drg + 8) << 4 | (dbg + 8)));
+                } else {
+                    out.insert(out.end(), {kRgb, px.r, px.g, px.b});
+                }
+            }
+            prev = px;
+        }
+    }
+    if (run > 0) out.push_back(std::uint8_t(kRun | (run - 1)));
+    const std::uint32_t codes = std::uint32_t(out.size() - kHeader);
+    for (int i = 0; i < 4; ++i) out[12 + std::size_t(i)] = std::uint8_t(codes >> (8 * i));
+    return out;
+}
+
+bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error,
+                 int maxSide) {
+    if (size < kHeader || std::memcmp(data, kMagic, 4) != 0) {
+        error = "not a baked image";
+        return false;
+    }
+    const std::uint32_t w = get32(data + 4), h = get32(data + 8), codes = get32(data + 12);
+    if (w == 0 || h == 0 || w > std::uint32_t(maxSide) || h > std::uint32_t(maxSide)) {
+        error =
+            "a baked image of " + std::to_string(w) + "x" + std::to_string(h) + " is not possible";
+        return false;
+    }
+    if (codes != size - kHeader) {
+        error = "the baked image is cut short or has bytes beyond its end";
+        return false;
+    }
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    out.w = int(w), out.h = int(h);
+    out.rgba.assign(pixels * 4, 0);
+    std::uint8_t* dst = out.rgba.data();
+    const std::uint8_t* in = data + kHeader;
+    const std::uint8_t* const end = data + size;
+    std::array<Pixel, 64> table{};
+    Pixel px{0, 0, 0, 255};
+    std::size_t done = 0;
+    const auto need = [&](std::size_t n) { return std::size_t(end - in) >= n; };
+    while (done < pixels) {
+        if (!need(1)) break;
+        const std::uint8_t code = *in++;
+        if (code == kRgb || code == kRgba) {
+            const std::size_t n = code == kRgb ? 3 : 4;
+            if (!need(n)) break;
+            px.r = in[0], px.g = in[1], px.b = in[2];
+            if (n == 4) px.a = in[3];
+            in += n;
+        } else if ((code & 0xC0) == kRun) {
+            const std::size_t run = std::size_t(code & 0x3F) + 1;
+            if (run > pixels - done) {
+                error = "a run in the baked image passes its end";
+                return false;
+            }
+            for (std::size_t i = 0; i < run; ++i, ++done, dst += 4)
+                dst[0] = px.r, dst[1] = px.g, dst[2] = px.b, dst[3] = px.a;
+            continue;
+        } else if ((code & 0xC0) == kIndex) {
+            px = table[code & 0x3F];
+        } else if ((code & 0xC0) == kDiff) {
+            px.r = std::uint8_t(px.r + ((code >> 4) & 3) - 2);
+            px.g = std::uint8_t(px.g + ((code >> 2) & 3) - 2);
+            px.b = std::uint8_t(px.b + (code & 3) - 2);
+        } else {
+            if (!need(1)) break;
+            const int dg = (code & 0x3F) - 32, next = *in++;
+            px.r = std::uint8_t(px.r + dg + (next >> 4) - 8);
+            px.g = std::uint8_t(px.g + dg);
+            px.b = std::uint8_t(px.b + dg + (next & 15) - 8);
+        }
+        table[std::size_t(slot(px))] = px;
+        dst[0] = px.r, dst[1] = px.g, dst[2] = px.b, dst[3] = px.a;
+        dst += 4;
+        ++done;
+    }
+    if (done < pixels) {
+        error = "the baked image ends before its last pixel";
+        return false;
+    }
+    if (in != end) {
+        error = "the baked image has codes beyond its last pixel";
+        return false;
+    }
+    return true;
+}
+
+bool loadBaked(const std::string& path, BakedImage& out, std::string& error) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        error = "cannot open " + path;
+        return false;
+    }
+    const std::streamsize size = file.tellg();
+    if (size < 0) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(data.data()), size)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (!decodeBaked(data.data(), data.size(), out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

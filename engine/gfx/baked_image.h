@@ -1,0 +1,36 @@
+// Baked images: the art as the build rasterized it, in a compact file that decodes
+// about as fast as memory can be written, so start-up does not rasterize SVG.
+//
+// A file is a 16-byte header ("PXL1", then width, height and the byte count of the
+// pixel codes, each a little-endian 32-bit number) followed by the codes, which rebuild
+// the RGBA pixels (R, G, B, A bytes, row by row) from the pixel before and a table of 64
+// recent colours: a run of the last pixel, a colour from the table, a small or a middling
+// change of red, green and blue, or the colour in full. Gradients, flat fills and the
+// clear space around sprites take a byte or two per pixel, or less.
+//
+// Decoding checks everything it reads: a damaged or cut file is refused with the reason,
+// never read beyond its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct BakedImage {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;  // w * h * 4 bytes
+};
+
+// The file content for `w` x `h` RGBA pixels, rows `pitch` bytes apart.
+std::vector<std::uint8_t> encodeBaked(const std::uint8_t* rgba, int w, int h, int pitch);
+// Decodes a file's content into `out`; false with the reason in `error` when it is not a
+// whole, well-formed baked image of at most `maxSide` pixels a side.
+bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error,
+                 int maxSide = 16384);
+// Reads and decodes `path`; false with the reason in `error`.
+bool loadBaked(const std::string& path, BakedImage& out, std::string& error);
+
+}  // namespace engine

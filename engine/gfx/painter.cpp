@@ -1,0 +1,159 @@
+#include "engine/gfx/painter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/gfx/pose_cache.h"
+
+namespace engine {
+
+namespace {
+
+std::uint8_t times(std::uint8_t a, std::uint8_t b) { return std::uint8_t(a * b / 255); }
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Painter::~Painter() = default;
+
+void Painter::useBatches(bool on) {
+    flush();
+    batches_ = on;
+}
+
+void Painter::flush() {
+    if (pending_.empty()) return;
+    SDL_Texture* texture = batchTexture_;
+    SDL_SetTextureBlendMode(texture, batchBlend_);
+    if (pending_.size() == 1) {
+        // One image: a copy costs less than a list of two triangles.
+        const Pending& p = pending_.front();
+        SDL_SetTextureColorMod(texture, p.colour.r, p.colour.g, p.colour.b);
+        SDL_SetTextureAlphaMod(texture, p.colour.a);
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &p.dst, p.angle, &p.pivot, p.flip);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+        vertices_.clear();
+        indices_.clear();
+        for (const Pending& p : pending_) {
+            // The corners about the pivot, turned clockwise (SDL's sense, y down).
+            const double a = p.angle * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
+            const double ox = p.dst.x + p.pivot.x, oy = p.dst.y + p.pivot.y;
+            const float u0 = (p.flip & SDL_FLIP_HORIZONTAL) ? 1.f : 0.f;
+            const float v0 = (p.flip & SDL_FLIP_VERTICAL) ? 1.f : 0.f;
+            const int first = int(vertices_.size());
+            for (const auto& [cx, cy] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}}) {
+                const double x = cx * p.dst.w - p.pivot.x, y = cy * p.dst.h - p.pivot.y;
+                vertices_.push_back({{float(ox + x * ca - y * sa), float(oy + x * sa + y * ca)},
+                                     p.colour,
+                                     {cx == 0 ? u0 : 1 - u0, cy == 0 ? v0 : 1 - v0}});
+            }
+            for (const int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + k);
+        }
+        SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()),
+                           indices_.data(), int(indices_.size()));
+    }
+    if (batchBlend_ != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    ++drawCalls_;
+    pending_.clear();
+    batchTexture_ = nullptr;
+}
+
+void Painter::batch(const DrawCommand& c, const SDL_FRect& dst, const SDL_FPoint& pivot,
+                    double angle, SDL_RendererFlip flip, bool copy) {
+    SDL_Texture* texture = c.texture.get();
+    const SDL_BlendMode blend = copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (texture != batchTexture_ || blend != batchBlend_) {
+        flush();
+        batchTexture_ = texture;
+        batchBlend_ = blend;
+    }
+    pending_.push_back({dst, pivot, angle, flip, {c.colour.r, c.colour.g, c.colour.b, c.alpha}});
+}
+
+void Painter::usePoseCache(bool on) {
+    if (on && !cache_ && renderer_) cache_ = std::make_unique<PoseCache>(renderer_);
+    if (!on) cache_.reset();
+}
+
+void Painter::paint(const DrawCommand& command, const PixelMap& map, bool cached) {
+    if (!renderer_) return;
+    if (command.kind == DrawCommand::Kind::Fill)
+        paintFill(command, map);
+    else
+        paintImage(command, map, cached);
+}
+
+void Painter::paintAll(const DrawList& list, const PixelMap& map, bool cached) {
+    for (const DrawCommand& command : list.commands) paint(command, map, cached);
+    flush();
+}
+
+void Painter::endFrame() {
+    flush();
+    if (cache_) cache_->endFrame();
+}
+
+void Painter::paintImage(const DrawCommand& c, const PixelMap& map, bool cached) {
+    SDL_Texture* texture = c.texture.get();
+    const double ax = c.xscale * map.kx, ay = c.yscale * map.ky;
+    if (!texture || !(ax > 0) || !(ay > 0) || c.alpha == 0) return;
+    const double atX = map.px(c.x), atY = map.py(c.y);
+    const SDL_FRect dst{float(atX - c.originX * ax), float(atY - c.originY * ay), float(c.w * ax),
+                        float(c.h * ay)};
+    const bool upright = std::fmod(c.angle, 360.0) == 0;
+    if (upright && c.uniform) {
+        // One colour, upright: the image is its rectangle filled.
+        flush();
+        const Colour u = c.uniformColour;
+        const std::uint8_t alpha = times(c.uniformAlpha, c.alpha);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, times(u.r, c.colour.r), times(u.g, c.colour.g),
+                               times(u.b, c.colour.b), alpha);
+        SDL_RenderFillRectF(renderer_, &dst);
+        ++drawCalls_;
+        return;
+    }
+    const SDL_FPoint pivot{float(c.originX * ax), float(c.originY * ay)};
+    int flip = SDL_FLIP_NONE;
+    if (c.flipX) flip |= SDL_FLIP_HORIZONTAL;
+    if (c.flipY) flip |= SDL_FLIP_VERTICAL;
+    // The game turns counter-clockwise, SDL clockwise (y grows downwards in both).
+    const double angle = -c.angle;
+    const bool copy = c.opaque && c.alpha == 255 && upright;
+    if (batches_) {
+        batch(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip), copy);
+        return;
+    }
+    if (cached && cache_ && cache_->draw(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip)))
+        return;
+    SDL_SetTextureColorMod(texture, c.colour.r, c.colour.g, c.colour.b);
+    SDL_SetTextureAlphaMod(texture, c.alpha);
+    if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &pivot,
+                      static_cast<SDL_RendererFlip>(flip));
+    if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++drawCalls_;
+}
+
+void Painter::paintFill(const DrawCommand& c, const PixelMap& map) {
+    if (c.alpha == 0) return;
+    flush();
+    const double x1 = map.px(std::min(c.x, c.x2)), y1 = map.py(std::min(c.y, c.y2));
+    const double x2 = map.px(std::max(c.x, c.x2)), y2 = map.py(std::max(c.y, c.y2));
+    const SDL_FRect rect{float(x1), float(y1), float(x2 - x1), float(y2 - y1)};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.alpha);
+    SDL_RenderFillRectF(renderer_, &rect);
+    ++drawCalls_;
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+// Painter: carries out draw commands with an SDL renderer, into whatever target is bound,
+// through a pixel map.
+//
+// Images: scaled (flips mirror the origin), turned counter-clockwise about the origin,
+// tinted and faded. An opaque image drawn upright at full alpha is copied rather than
+// blended, and an image of one colour drawn upright is a filled rectangle: both are most
+// of a software renderer's frame otherwise. With the pose cache on (software renderers),
+// images drawn the same way frame after frame are posed once (see PoseCache). With
+// batches on (GPU renderers and llvmpipe, where every draw call has a cost of its own),
+// images that follow one another with the same texture go out as one list of triangles
+// (SDL_RenderGeometry), their tints and alphas in the vertex colours.
+#pragma once
+
+#include <SDL_render.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/gfx/draw_list.h"
+
+namespace engine {
+
+class PoseCache;
+
+class Painter {
+public:
+    explicit Painter(SDL_Renderer* renderer);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Turns the pose cache on or off (off lets go of everything it keeps).
+    void usePoseCache(bool on);
+    PoseCache* poseCache() { return cache_.get(); }
+    // Turns batching of images into triangle lists on or off.
+    void useBatches(bool on);
+    // Draws the batch under way; call before the target changes or is read.
+    void flush();
+    // Draw calls made so far (a batch is one).
+    long long drawCalls() const { return drawCalls_; }
+
+    // Paints `command` through `map`; `cached` false leaves the pose cache out (a
+    // capture drawn once at another scale).
+    void paint(const DrawCommand& command, const PixelMap& map, bool cached = true);
+    // Paints every command of `list` in order, the last batch included (the clear is the
+    // caller's).
+    void paintAll(const DrawList& list, const PixelMap& map, bool cached);
+    // A frame has been drawn: the batch goes out and the pose cache lets go of what it
+    // did not draw.
+    void endFrame();
+
+private:
+    void paintImage(const DrawCommand& c, const PixelMap& map, bool cached);
+    void paintFill(const DrawCommand& c, const PixelMap& map);
+    // Adds the image to the batch (drawing the batch first when its texture or blending
+    // differs).
+    void batch(const DrawCommand& c, const SDL_FRect& dst, const SDL_FPoint& pivot, double angle,
+               SDL_RendererFlip flip, bool copy);
+
+    // An image waiting in the batch, placed as SDL_RenderCopyExF would take it.
+    struct Pending {
+        SDL_FRect dst;
+        SDL_FPoint pivot;
+        double angle;
+        SDL_RendererFlip flip;
+        SDL_Color colour;
+    };
+
+    SDL_Renderer* renderer_;
+    std::unique_ptr<PoseCache> cache_;
+    bool batches_ = false;
+    SDL_Texture* batchTexture_ = nullptr;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    std::vector<Pending> pending_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    long long drawCalls_ = 0;
+};
+
+}  // namespace engine

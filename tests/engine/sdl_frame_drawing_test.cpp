@@ -1,0 +1,204 @@
+// How a frame reaches the window: straight into a window smaller than the render surface
+// (kept, and drawn again for captures and screenshots), or into the surface when the
+// window is larger; and the posed images a software renderer keeps from frame to frame.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "engine/gfx/painter.h"
+#include "engine/gfx/pose_cache.h"
+#include "engine/gfx/sdl_canvas.h"
+#include "sdl_test_support.h"
+
+namespace {
+
+using engine::Camera;
+using engine::Colour;
+using sdl_test::Rgba;
+
+const Camera kRoom{0, 0, 800, 1280};
+
+// The pixels of an RGBA32 surface, which it frees.
+std::vector<Uint32> pixelsOf(SDL_Surface* s) {
+    std::vector<Uint32> out;
+    if (!s) return out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// Pixels whose largest channel difference exceeds `tolerance`.
+int differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b, int tolerance) {
+    int n = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int d = int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255);
+            if (std::abs(d) > tolerance) {
+                ++n;
+                break;
+            }
+        }
+    return n;
+}
+
+class Frames : public sdl_test::HeadlessFixture {
+protected:
+    // A frame with every kind of command: the game's art turned, mirrored, tinted and
+    // faded, text, a translucent rectangle and a one-colour image.
+    void drawScene(double turn = 0) {
+        const engine::Sprite* petal = platform->sprites().find("s_petals_t0_r0");
+        const engine::Sprite* centre = platform->sprites().find("s_center_t1");
+        const engine::Sprite* block = platform->sprites().find("s_white_block");
+        ASSERT_TRUE(petal && centre && block);
+        platform->beginFrame(kRoom, Colour::hex(0x203040));
+        engine::SdlCanvas& canvas = platform->canvas();
+        for (int i = 0; i < 12; ++i)
+            canvas.drawSprite(*petal, i % petal->frameCount(), 400, 500, 1, 1, i * 30 + turn,
+                              Colour::hex(0xE91E63), 1);
+        canvas.drawSprite(*centre, 0, 400, 500, -1.5, 1.5, 10, Colour::hex(0xFFFF00), 0.8);
+        canvas.drawSprite(*block, 0, 100, 900, 2, 1, 0, Colour::black(), 0.3);
+        canvas.setFont("font1");
+        canvas.setColour(Colour::white());
+        canvas.setHAlign(engine::HAlign::Center);
+        canvas.drawText(400, 100, "Loves you\nNOT");
+        canvas.fillRect(600, 1000, 700, 1100, Colour::hex(0x00FF00), 0.5);
+        platform->endFrame();
+    }
+    std::vector<Uint32> surface() {
+        return pixelsOf(platform->sdlScreen().readSurface(0, 0, 800, 1280));
+    }
+    engine::PoseCache& poses() { return *platform->sdlScreen().painter().poseCache(); }
+};
+
+TEST_F(Frames, ACaptureIsOnePictureWhicheverWayTheFrameReachedTheWindow) {
+    // A window larger than the surface: frames are drawn into the surface.
+    open({1600, 2560});
+    drawScene();
+    EXPECT_FALSE(platform->sdlScreen().drawsToWindow());
+    const std::vector<Uint32> intoSurface = surface();
+    ASSERT_EQ(intoSurface.size(), 800u * 1280u);
+    // A smaller one: straight into the window. Either way the capture draws the frame's
+    // commands again at one pixel per room unit, to the same picture.
+    open({540, 960});
+    drawScene();
+    EXPECT_TRUE(platform->sdlScreen().drawsToWindow());
+    EXPECT_EQ(differing(surface(), intoSurface, 0), 0);
+}
+
+TEST_F(Frames, TheScreenshotIsTheWindowAsDrawn) {
+    // A still scene: from its second frame on, the window shows posed, smooth images, and
+    // the screenshot draws the frame again smoothly.
+    for (int i = 0; i < 3; ++i) drawScene();
+    // A headless window is never presented, so it still holds what was drawn into it.
+    const std::vector<Uint32> drawn = pixelsOf(platform->sdlScreen().readOutput());
+    const std::vector<Uint32> shot = pixelsOf(platform->sdlScreen().readWindow());
+    ASSERT_EQ(drawn.size(), 540u * 960u);
+    ASSERT_EQ(shot.size(), drawn.size());
+    EXPECT_LT(differing(drawn, shot, 96), int(drawn.size() / 1000));
+    EXPECT_LT(differing(drawn, shot, 24), int(drawn.size() / 100));
+    // 800 x 1280 in 540 x 960: black bars of 48 pixels above and below, in both.
+    for (const auto* pixels : {&drawn, &shot}) {
+        EXPECT_EQ((*pixels)[10 * 540 + 270] & 0xFFFFFF, 0u);
+        EXPECT_EQ((*pixels)[950 * 540 + 270] & 0xFFFFFF, 0u);
+        EXPECT_NE((*pixels)[50 * 540 + 5] & 0xFFFFFF, 0u);
+    }
+}
+
+TEST_F(Frames, ASpriteLetGoAfterItsFrameStillShowsInACaptureOfThatFrame) {
+    // The snapshot deletes the old picture, which the last frame showed, then captures.
+    auto square = sdl_test::makeSprite(
+        "s_square", 40, 40, 20, 20, [](int, int) { return true; }, platform->renderer());
+    platform->beginFrame(kRoom, Colour::black());
+    platform->canvas().drawSprite(*square, 0, 300, 300, 1, 1, 0, Colour::hex(0x00FF00), 1);
+    platform->endFrame();
+    square.reset();
+    const Rgba p = surfacePixel(300, 300);
+    EXPECT_EQ(p.g, 255);
+    EXPECT_EQ(p.r, 0);
+}
+
+TEST_F(Frames, AStillImageIsPosedFromItsSecondFrameOnAndKeptWhileDrawn) {
+    const engine::Sprite* petal = platform->sprites().find("s_petals_t0_r0");
+    ASSERT_NE(petal, nullptr);
+    auto frame = [&](double x, double angle, double alpha) {
+        platform->beginFrame(kRoom, Colour::black());
+        platform->canvas().drawSprite(*petal, 0, x, 500, 1, 1, angle, Colour::white(), alpha);
+        platform->endFrame();
+    };
+    frame(400, 30, 1);
+    EXPECT_EQ(poses().size(), 0u) << "a pose seen once is drawn directly";
+    frame(400, 30, 1);
+    EXPECT_EQ(poses().size(), 1u);
+    EXPECT_EQ(poses().made(), 1);
+    const long long hits = poses().hits();
+    // Moving and fading keep the pose; drawn three more times, it is made only once.
+    frame(450, 30, 1);
+    frame(470, 30, 0.5);
+    frame(480, 30, 0.25);
+    EXPECT_EQ(poses().made(), 1);
+    EXPECT_EQ(poses().hits(), hits + 3);
+    // A new angle is a new pose; the old one goes once a frame passes without it.
+    frame(480, 31, 1);
+    EXPECT_EQ(poses().size(), 0u);
+    frame(480, 31, 1);
+    EXPECT_EQ(poses().made(), 2);
+    EXPECT_EQ(poses().size(), 1u);
+}
+
+TEST_F(Frames, AnImageTurningEveryFrameIsNeverPosed) {
+    for (int i = 0; i < 10; ++i) drawScene(i * 0.5);
+    // The centre, the block and the text stand still; the twelve petals never do.
+    EXPECT_LE(poses().size(), 5u);
+    EXPECT_LE(poses().made(), 5);
+}
+
+TEST_F(Frames, APosedFrameLooksLikeTheFirst) {
+    drawScene();
+    const std::vector<Uint32> direct = pixelsOf(platform->sdlScreen().readOutput());
+    drawScene();
+    drawScene();
+    ASSERT_GE(poses().hits(), 14);
+    const std::vector<Uint32> posed = pixelsOf(platform->sdlScreen().readOutput());
+    // Posed images are smoothed and land within half a pixel: only the odd pixel along
+    // an edge may differ by much.
+    EXPECT_LT(differing(direct, posed, 96), int(direct.size() / 1000));
+    EXPECT_LT(differing(direct, posed, 24), int(direct.size() / 100));
+}
+
+TEST_F(Frames, ImagesBatchedIntoTrianglesLookLikeImagesDrawnOneByOne) {
+    // GPU renderers batch; the software renderer can too, which makes the two comparable.
+    const engine::Sprite* petal = platform->sprites().find("s_petals_t0_r0");
+    ASSERT_NE(petal, nullptr);
+    engine::Painter& painter = platform->sdlScreen().painter();
+    painter.usePoseCache(false);
+    auto frame = [&] {
+        const long long calls = painter.drawCalls();
+        platform->beginFrame(kRoom, Colour::hex(0x203040));
+        for (int i = 0; i < 12; ++i)
+            platform->canvas().drawSprite(*petal, 0, 400, 500, i % 3 ? 1 : -1.5, i % 4 ? 1 : -1,
+                                          i * 30 + 7, Colour::hex(0x10E020 * (i + 1)),
+                                          0.4 + 0.05 * i);
+        platform->endFrame();
+        return std::pair{pixelsOf(platform->sdlScreen().readOutput()), painter.drawCalls() - calls};
+    };
+    const auto [single, singleCalls] = frame();
+    painter.useBatches(true);
+    const auto [batched, batchedCalls] = frame();
+    EXPECT_EQ(singleCalls, 12);
+    EXPECT_EQ(batchedCalls, 1);
+    // Triangles and turned copies sample a pixel or so differently along the edges only.
+    EXPECT_LT(differing(single, batched, 96), int(single.size() / 500));
+    EXPECT_LT(differing(single, batched, 24), int(single.size() / 100));
+    // And a capture of the batched frame is drawn with the same batches.
+    EXPECT_EQ(surface().size(), 800u * 1280u);
+}
+
+}  // namespace
