@@ -214,7 +214,12 @@ void SdlScreen::endFrame() {
     SDL_SetRenderTarget(renderer_, nullptr);
     if (direct_) blackBars(output_);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (!present_) return;
+    if (!present_) {
+        // SDL keeps drawing commands queued until a present; with none to come it would
+        // queue every frame of the run (memory, and minutes of work at exit).
+        SDL_RenderFlush(renderer_);
+        return;
+    }
     if (!direct_) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
