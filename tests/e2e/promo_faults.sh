@@ -25,43 +25,43 @@ PRELUDE='def house: [.instances[] | select(.kind == "o_HOUSE_APP")] | .[0];
   def shown($id): shown and f.promo_url == $id;'
 
 ROWS=()
-# row NAME SEED FRAMES 'STATE' 'LOG REGEX' [FAULT...]; the seed's slot is what the
-# server sees, the faults apply to every slot unless they name one. FRAMES "until" runs
-# until the log line comes (the HTTP client's own time limits decide when), then closes
-# the game as a window manager would.
+# row NAME SEED 'STATE' 'LOG REGEX' [FAULT...]; the seed's slot is what the server sees,
+# the faults apply to every slot unless they name one. Each run goes on until the overlay
+# has settled (the network's timing decides when, never a count of frames: a headless
+# frame takes no time at all), then the game is closed as a window manager would.
 row() { ROWS+=("$(printf '%s\t' "$@")"); }
 
-row refused          5 240 'waiting_picture' '^http: .*: cannot connect' REFUSED
-row status404        5 240 'waiting_picture' '^http: .*: HTTP status 404$' '*.png=status404'
-row status500        5 240 'waiting_picture' '^http: .*: HTTP status 500$' '*.png=status500'
-row id_status404     5 240 'waiting_id'      '^http: .*php: HTTP status 404$' '*.php=status404'
-row too_slow         5 until 'waiting_picture' '^http: .*: too slow' '*.png=slow=30'
-row close_early      5 240 'waiting_picture' '^http: .*: connection closed early' '*.png=close_early'
-row trickled_id      5 300 'shown("com.petals.heartgarden")' '^HOUSE APP url loaded$' '*.php=trickle=10'
-row truncated_png    5 240 'gone_picture'    'no picture' '*.png=truncated_png'
-row truncated_once   5 240 'shown("com.petals.heartgarden")' '^Loading image 1 failed, retry 0$' '*.png=truncated_png@1'
-row png_1px_wide     5 240 'gone_picture'    '^HOUSE APP object destroyed$' '*.png=png_1px_wide'
-row png_0_high       5 240 'gone_picture'    'no picture' '*.png=png_0_high'
-row png_huge_header  5 240 'waiting_picture' '^http: .*100000' '*.png=png_huge_header'
-row not_png          5 240 'gone_picture'    'no picture' '*.png=not_png'
-row huge_body        5 240 'waiting_picture' '^http: .*: body larger than' '*.png=huge_body'
-row huge_id          5 240 'waiting_id'      '^http: .*php: body larger than' '*.php=huge_body'
-row id_10_chars      5 240 'gone_id'         '^Loading app id 1 failed, retry 2$' '*.php=id=com.ab.cde'
-row id_11_chars      5 240 'shown("com.abc.def")' '^HOUSE APP url loaded$' '*.php=id=com.abc.def'
-row id_line_end      5 240 'shown("com.petals.ok")' '^HOUSE APP url loaded$' '*.php=id=com.petals.ok\r\n'
+row refused          5 'waiting_picture' '^http: .*: cannot connect' REFUSED
+row status404        5 'waiting_picture' '^http: .*: HTTP status 404$' '*.png=status404'
+row status500        5 'waiting_picture' '^http: .*: HTTP status 500$' '*.png=status500'
+row id_status404     5 'waiting_id'      '^http: .*php: HTTP status 404$' '*.php=status404'
+row too_slow         5 'waiting_picture' '^http: .*: too slow' '*.png=slow=30'
+row close_early      5 'waiting_picture' '^http: .*: connection closed early' '*.png=close_early'
+row trickled_id      5 'shown("com.petals.heartgarden")' '^HOUSE APP url loaded$' '*.php=trickle=10'
+row truncated_png    5 'gone_picture'    'no picture' '*.png=truncated_png'
+row truncated_once   5 'shown("com.petals.heartgarden")' '^Loading image 1 failed, retry 0$' '*.png=truncated_png@1'
+row png_1px_wide     5 'gone_picture'    '^HOUSE APP object destroyed$' '*.png=png_1px_wide'
+row png_0_high       5 'gone_picture'    'no picture' '*.png=png_0_high'
+row png_huge_header  5 'waiting_picture' '^http: .*100000' '*.png=png_huge_header'
+row not_png          5 'gone_picture'    'no picture' '*.png=not_png'
+row huge_body        5 'waiting_picture' '^http: .*: body larger than' '*.png=huge_body'
+row huge_id          5 'waiting_id'      '^http: .*php: body larger than' '*.php=huge_body'
+row id_10_chars      5 'gone_id'         '^Loading app id 1 failed, retry 2$' '*.php=id=com.ab.cde'
+row id_11_chars      5 'shown("com.abc.def")' '^HOUSE APP url loaded$' '*.php=id=com.abc.def'
+row id_line_end      5 'shown("com.petals.ok")' '^HOUSE APP url loaded$' '*.php=id=com.petals.ok\r\n'
 # Seed 2 draws slot 11 first, which promotes the game itself; the fresh slot is drawn when
 # the answer comes, so which one it is depends on the frame it comes in.
-row same_app         2 300 'shown and f.current_check != 11' '^The same app recreate$'
-row id_space         5 240 'gone_id'         'answer "com.petals.my app" holds a character' '*.php=id=com.petals.my\x20app'
-row id_newline       5 240 'gone_id'         'answer "com.petals.x\\nLocation: x" holds' '*.php=id=com.petals.x\nLocation:\x20x'
-row id_query         5 240 'gone_id'         'answer "com.petals.x\?id=evil.app" holds' '*.php=id=com.petals.x?id=evil.app'
-row id_fragment      5 240 'gone_id'         'answer "com.petals.x#top" holds' '*.php=id=com.petals.x#top'
-row id_slash         5 240 'gone_id'         'answer "com.petals/../evil" holds' '*.php=id=com.petals/../evil'
-row id_percent       5 240 'gone_id'         'answer "com.petals.x%2F..%2Fevil" holds' '*.php=id=com.petals.x%2F..%2Fevil'
-row id_non_ascii     5 240 'gone_id'         'answer "com.p\\xc3\\xa9tals.fleur" holds' '*.php=id=com.p\xc3\xa9tals.fleur'
-row redirect_file    5 240 'waiting_picture' '^http: .*: redirect to another scheme' '*.png=redirect_scheme=file'
-row redirect_ftp     5 240 'waiting_id'      '^http: .*php: redirect to another scheme' '*.php=redirect_scheme=ftp'
-row redirect_loop    5 240 'waiting_picture' '^http: .*: more than [0-9]+ redirects' '*.png=redirect_loop'
+row same_app         2 'shown and f.current_check != 11' '^The same app recreate$'
+row id_space         5 'gone_id'         'answer "com.petals.my app" holds a character' '*.php=id=com.petals.my\x20app'
+row id_newline       5 'gone_id'         'answer "com.petals.x\\nLocation: x" holds' '*.php=id=com.petals.x\nLocation:\x20x'
+row id_query         5 'gone_id'         'answer "com.petals.x\?id=evil.app" holds' '*.php=id=com.petals.x?id=evil.app'
+row id_fragment      5 'gone_id'         'answer "com.petals.x#top" holds' '*.php=id=com.petals.x#top'
+row id_slash         5 'gone_id'         'answer "com.petals/../evil" holds' '*.php=id=com.petals/../evil'
+row id_percent       5 'gone_id'         'answer "com.petals.x%2F..%2Fevil" holds' '*.php=id=com.petals.x%2F..%2Fevil'
+row id_non_ascii     5 'gone_id'         'answer "com.p\\xc3\\xa9tals.fleur" holds' '*.php=id=com.p\xc3\xa9tals.fleur'
+row redirect_file    5 'waiting_picture' '^http: .*: redirect to another scheme' '*.png=redirect_scheme=file'
+row redirect_ftp     5 'waiting_id'      '^http: .*php: redirect to another scheme' '*.php=redirect_scheme=ftp'
+row redirect_loop    5 'waiting_picture' '^http: .*: more than [0-9]+ redirects' '*.png=redirect_loop'
 
 # A port nobody listens on: a server's, once it has gone.
 closed_port() {
@@ -74,9 +74,19 @@ closed_port() {
 }
 CLOSED=$(closed_port)
 
+# The log line after which a row's overlay changes no more: its end, its display, or
+# (for a row that stays waiting) the row's own line.
+settled() {
+  case $1 in
+    gone_*) echo '^HOUSE APP object destroyed$' ;;
+    shown*) echo '^House ad ready displaying$' ;;
+    *) echo "$2" ;;
+  esac
+}
+
 run_row() {
-  local name=$1 seed=$2 frames=$3 state=$4 pattern=$5
-  shift 5
+  local name=$1 seed=$2 state=$3 pattern=$4
+  shift 4
   local dir="$WORK/$name" base pid="" args=()
   mkdir -p "$dir"
   if [ "${1:-}" = REFUSED ]; then
@@ -88,17 +98,17 @@ run_row() {
     for _ in $(seq 50); do [ -s "$dir/address" ] && break; sleep 0.1; done
     base=$(head -n 1 "$dir/address")
   fi
-  local rc=0 game=(--headless --seed "$seed" --promo-server "$base" --data-dir "$dir"
-    --dump "$dir/dump.jsonl" --log "$dir/log.txt")
-  if [ "$frames" = until ]; then
-    "$PETALS" "${game[@]}" --frames 10000000 &
-    local gpid=$!
-    for _ in $(seq 400); do grep -Eq "$pattern" "$dir/log.txt" 2>/dev/null && break; sleep 0.1; done
-    kill -TERM "$gpid"
-    wait "$gpid" || rc=$?
-  else
-    timeout 120 "$PETALS" "${game[@]}" --frames "$frames" || rc=$?
-  fi
+  local rc=0 until_line
+  until_line=$(settled "$state" "$pattern")
+  "$PETALS" --headless --seed "$seed" --promo-server "$base" --data-dir "$dir" \
+    --dump "$dir/dump.jsonl" --log "$dir/log.txt" --frames 100000000 &
+  local gpid=$!
+  for _ in $(seq 400); do grep -Eq "$until_line" "$dir/log.txt" 2>/dev/null && break; sleep 0.1; done
+  # A moment more: a shown overlay suspends the rest after 30 frames, and a wrong turn
+  # after the settling line would show in the dump.
+  sleep 0.5
+  kill -TERM "$gpid" 2>/dev/null || true
+  wait "$gpid" || rc=$?
   [ -n "$pid" ] && { kill "$pid"; wait "$pid" 2>/dev/null || true; }
   if [ "$rc" -ne 0 ]; then
     echo "$name: the game ended with $rc" >"$dir/verdict"
