@@ -92,8 +92,9 @@ grep -v '^petals: ' "$WORK/err.txt" >"$WORK/noise.txt" || true
 [ ! -s "$WORK/noise.txt" ] || fail "the terminal got more than warnings: $(head -n 3 "$WORK/noise.txt")"
 echo "terminal: $(cat "$WORK/err.txt")"
 
-# The window's close button quits the same way: the window manager's close (Alt+F4 to
-# the focused window) asks the game to quit.
+# The window's close button quits the same way: xclose asks the window manager to
+# close the window, as the button in its title bar does, and the window manager sends
+# the game WM_DELETE_WINDOW.
 "$PETALS" --data-dir "$WORK/data" --dump "$WORK/dump2.jsonl" --dump-every 1000 --seed 9 2>/dev/null &
 GAME_PID=$!
 for _ in $(seq 100); do
@@ -102,9 +103,12 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$win" ] || fail "the second game's window did not appear"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
-sleep 0.3
-xdotool key alt+F4 2>/dev/null || true
+# Closed once it has shown a frame, so that there is a frame to dump.
+for _ in $(seq 100); do
+  grep -q "first frame presented" "$WORK/data/petals.log" 2>/dev/null && break
+  sleep 0.1
+done
+"$(dirname "$PETALS")/tools/xclose" "$win" || fail "xclose could not ask for the close"
 wait_exit
 [ "$rc" = 0 ] || fail "closing the window ended the game with exit $rc"
 [ "$(wc -l <"$WORK/dump2.jsonl")" -ge 1 ] || fail "closing the window left no dump"
