@@ -117,6 +117,8 @@ Json dumpWorld(engine::World& world) {
     engine::Journal& journal = platform.journal();
     Json p;
     p["sounds_playing"] = platform.audio().playing();
+    // The run loop switches the device's text input to this after every frame.
+    p["text_input"] = world.wantsText();
     p["opened"] = takeList(journal.opened);
     p["handed"] = takeList(journal.handed);
     p["shares"] = takeList(journal.shares);

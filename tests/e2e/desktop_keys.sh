@@ -24,7 +24,9 @@ notices=$(jq -s -c '[.[].platform.notices[]]' "$WORK/dump.jsonl")
 # Room 400, 640 is window 270, 480 at 540 x 960: the name field opens the keyboard.
 xdotool mousemove --window "$win" 270 480 click 1
 wait_dump '[.instances[] | select(.kind == "o_keyboard")] | length == 1' 10
-sleep 0.3  # text input is switched on after the frame that opened the keyboard
+# Text input is switched on after the frame that opened the keyboard: what is typed
+# before it would be lost.
+wait_dump '.platform.text_input' 10
 xdotool type --window "$win" --delay 60 "Ross sr Ann"
 wait_dump '[.instances[] | select(.kind == "o_text_field")][0].fields.myTXT == "ROSS SR ANN"' 10
 xdotool key --window "$win" BackSpace

@@ -52,11 +52,12 @@ start_wm() {
   fail "no window manager could be started"
 }
 
-# Waits until the game's window exists and prints its id.
+# Waits until the game's window is shown and prints its id. (The game shows its window
+# once the renderer is open; a window found before that may still be replaced.)
 wait_window() {
   local id
   for _ in $(seq 100); do
-    id=$(xdotool search --name '^Petals$' 2>/dev/null | head -1 || true)
+    id=$(xdotool search --onlyvisible --name '^Petals$' 2>/dev/null | head -1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done

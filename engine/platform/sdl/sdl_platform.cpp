@@ -193,7 +193,11 @@ bool SdlPlatform::init(Log& log) {
         return std::to_string(spent) + " ms";
     };
     imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    const Uint32 flags = options_.headless ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until the renderer is open: an OpenGL renderer makes SDL replace the window
+    // with one of a GL visual, and a window shown before that would appear, vanish and
+    // appear again.
+    const Uint32 flags =
+        options_.headless ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     WindowRect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options_.windowW,
                      options_.windowH};
     SDL_Rect usable{};
@@ -213,6 +217,7 @@ bool SdlPlatform::init(Log& log) {
     }
     if (!options_.headless) setIcon();
     if (!openRenderer()) return false;
+    if (!options_.headless) SDL_ShowWindow(window_);
     log.note(std::string("platform: video ") + SDL_GetCurrentVideoDriver() + ", renderer " +
              (rendererName_.empty() ? "?" : rendererName_));
     // SDL starts desktop windows with text input on; it is wanted only while a name is typed.
