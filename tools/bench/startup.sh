@@ -45,9 +45,9 @@ for i in $(seq "$PAIRS"); do
   # Alternate which goes first, so a slow moment of the machine falls on both alike.
   if [ $((i % 2)) -eq 0 ]; then
     run bare "$BARE" --window "$SIZE" --frames 1
-    run game "$GAME" --window "$SIZE" --frames 1 --data-dir "$WORK/data"
+    run game "$GAME" --window "$SIZE" --frames 1 --data-dir "$WORK/data" --log -
   else
-    run game "$GAME" --window "$SIZE" --frames 1 --data-dir "$WORK/data"
+    run game "$GAME" --window "$SIZE" --frames 1 --data-dir "$WORK/data" --log -
     run bare "$BARE" --window "$SIZE" --frames 1
   fi
 done

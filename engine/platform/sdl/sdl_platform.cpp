@@ -161,7 +161,8 @@ bool SdlPlatform::init(Log& log) {
 #ifdef __linux__
     // Without a runtime folder there is no Wayland session, and the Wayland library
     // would only print its complaint on the terminal before SDL tries the next driver.
-    if (!options_.headless && !SDL_getenv("XDG_RUNTIME_DIR"))
+    // A driver asked for by name (the environment, or a hint as the benchmarks set) stands.
+    if (!options_.headless && !SDL_getenv("XDG_RUNTIME_DIR") && !SDL_GetHint(SDL_HINT_VIDEODRIVER))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
