@@ -59,6 +59,11 @@ BenchGame::BenchGame() {
 
 BenchGame::~BenchGame() = default;
 
+BenchGame& sharedGame() {
+    static BenchGame instance;
+    return instance;
+}
+
 std::unique_ptr<engine::World> BenchGame::startGame(const std::string& room, std::uint64_t seed,
                                                     engine::Random& random) {
     auto world = std::make_unique<engine::World>(log_, random, platform_->sprites(), *platform_);

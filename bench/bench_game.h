@@ -54,6 +54,10 @@ private:
     std::unique_ptr<engine::SdlPlatform> platform_;
 };
 
+// The one platform every benchmark of the process draws on, opened at first use. One
+// only: a platform that closes shuts SDL down under any other.
+BenchGame& sharedGame();
+
 // Everything drawn in one frame, with the sprites resolved, and text measured with the
 // real fonts so the layout is the engine's.
 class CallList : public engine::Canvas {

@@ -86,7 +86,7 @@ private:
 
 void BM_FrameWhileReceiving(benchmark::State& state) {
     const bool receiving = state.range(0) != 0;
-    bench::BenchGame game;
+    bench::BenchGame& game = bench::sharedGame();
     engine::SdlPlatform& platform = game.platform();
     engine::Random random{12345};
     engine::World world(game.log(), random, platform.sprites(), platform);

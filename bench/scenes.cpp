@@ -47,10 +47,7 @@ using bench::BenchGame;
 using engine::FrameInput;
 using engine::World;
 
-BenchGame& game() {
-    static BenchGame instance;
-    return instance;
-}
+BenchGame& game() { return bench::sharedGame(); }
 
 // A scene: a world brought to its peak, and how it moves on from frame to frame.
 class Scene {

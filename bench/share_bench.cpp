@@ -11,55 +11,36 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/core/log.h"
+#include "bench/bench_game.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "engine/gfx/sdl_canvas.h"
-#include "engine/gfx/sprite.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "flower/o_flower.h"
-#include "game/rooms.h"
-#include "shell/run_options.h"
 
 namespace {
 
-// The real game, headless, run to a bloomed flower with every frame drawn, so the render
-// surface holds what a snapshot would take.
+// The real game on the benchmarks' platform, run to a bloomed flower with every frame
+// drawn, so the frame holds what a snapshot would take.
 struct BloomedFlower {
     BloomedFlower() {
         char pattern[] = "/tmp/petals-bench-XXXXXX";
         folder = mkdtemp(pattern);
-        log.toStderr(false);
-        engine::SdlOptions options;
-        options.headless = true;
-        options.assetDir = PETALS_ASSET_DIR;
-        options.dataDir = folder;
-        platform = std::make_unique<engine::SdlPlatform>(options);
-        if (!platform->init(log)) return;
-        world = std::make_unique<engine::World>(log, random, platform->sprites(), *platform);
-        RunOptions& run = world->state<RunOptions>();
-        run.seed = 1;
-        run.room = "flower";
-        run.name = "ANNA";
-        add_game_rooms(*world);
-        world->start();
+        world = game.startGame("flower", 1, random);
         for (int i = 0; i < 200; ++i) {
             world->runFrame({});
-            platform->beginFrame(world->view(), engine::Colour::black());
-            world->draw(platform->canvas());
-            platform->endFrame();
+            game.drawEngine(*world);
         }
+        platform = &game.platform();
     }
     ~BloomedFlower() {
         world.reset();
-        platform.reset();
         std::filesystem::remove_all(folder);
     }
+    bench::BenchGame& game = bench::sharedGame();
     std::string folder;
-    engine::Log log;
     engine::Random random{1};
-    std::unique_ptr<engine::SdlPlatform> platform;
+    engine::SdlPlatform* platform = nullptr;
     std::unique_ptr<engine::World> world;
 };
 
@@ -68,7 +49,6 @@ constexpr int kW = o_flower::kSnapW, kH = o_flower::kSnapH;
 
 void BM_SnapshotKeyedCapture(benchmark::State& state) {
     BloomedFlower scene;
-    if (!scene.world) return state.SkipWithError("no headless platform");
     for (auto _ : state) {
         auto picture = scene.platform->screen().captureSurfaceKeyed(kX, kY, kW, kH, "ikona",
                                                                     kW / 2.0, kH / 2.0);
@@ -78,7 +58,6 @@ void BM_SnapshotKeyedCapture(benchmark::State& state) {
 
 void BM_SnapshotPngInTheFrame(benchmark::State& state) {
     BloomedFlower scene;
-    if (!scene.world) return state.SkipWithError("no headless platform");
     const std::string path = scene.folder + "/share.png";
     for (auto _ : state) {
         SDL_Surface* image = scene.platform->sdlScreen().readSurface(kX, kY, kW, kH);
@@ -89,7 +68,6 @@ void BM_SnapshotPngInTheFrame(benchmark::State& state) {
 
 void BM_SnapshotPngOffTheFrame(benchmark::State& state) {
     BloomedFlower scene;
-    if (!scene.world) return state.SkipWithError("no headless platform");
     const std::string path = scene.folder + "/share.png";
     for (auto _ : state) {
         scene.platform->screen().saveSurfacePng(kX, kY, kW, kH, path);
@@ -110,7 +88,6 @@ namespace {
 // The part of both that reads the render surface back.
 void BM_SnapshotReadBack(benchmark::State& state) {
     BloomedFlower scene;
-    if (!scene.world) return state.SkipWithError("no headless platform");
     for (auto _ : state) {
         SDL_Surface* image = scene.platform->sdlScreen().readSurface(kX, kY, kW, kH);
         SDL_FreeSurface(image);
