@@ -26,7 +26,7 @@ display=":$(head -n 1 "$WORK/display")"
 run() {  # title, then environment
   local title=$1
   shift
-  env "$@" "$BENCH" --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
+  env "$@" "$BENCH" --benchmark_filter='^[a-z_0-9]+/' --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
     --benchmark_format=json >"$WORK/out.json" 2>"$WORK/err.txt" ||
     { cat "$WORK/err.txt" >&2; exit 1; }
