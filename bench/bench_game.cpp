@@ -24,17 +24,6 @@ namespace {
     std::exit(1);
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (const char c : text) {
-        if (c == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += c;
-    }
-    return lines;
-}
-
 }  // namespace
 
 BenchGame::BenchGame() {
@@ -210,7 +199,7 @@ void DirectDrawer::draw(const CallList& list, engine::Size surface, bool toWindo
         } else if (c.kind == CallList::Call::Kind::Text) {
             TTF_Font* ttf = platform_.fonts().find(c.font);
             const int skip = engine::FontBank::lineHeight(ttf);
-            const std::vector<std::string> lines = splitLines(c.text);
+            const std::vector<std::string> lines = engine::splitLines(c.text);
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 if (lines[i].empty()) continue;
                 const Line& l = line(c.font, lines[i]);

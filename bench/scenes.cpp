@@ -217,18 +217,26 @@ o_letter* letterKey(World& w, char c) {
     return found;
 }
 
-// The name screen: the field tapped, the keyboard open, ANNA typed and the key E held,
-// so its magnified preview shows.
-class NameKeyboard : public Scene {
-public:
-    void setUp() override {
+// The name screen with the field tapped open and `name` typed on the on-screen keys.
+class NameScreen : public Scene {
+protected:
+    void typeName(const std::string& name) {
         world_ = game().startGame("name_color", 3, random_);
         for (int i = 0; i < 70; ++i) frame();
         tap(*world_, 400, 640);
-        for (const char c : std::string("ANNA")) {
+        for (const char c : name) {
             const auto [x, y] = centre(*letterKey(*world_, c));
             tap(*world_, x, y);
         }
+    }
+};
+
+// The name screen: the field tapped, the keyboard open, ANNA typed and the key E held,
+// so its magnified preview shows.
+class NameKeyboard : public NameScreen {
+public:
+    void setUp() override {
+        typeName("ANNA");
         std::tie(hx_, hy_) = centre(*letterKey(*world_, 'E'));
         FrameInput press;
         press.x = hx_, press.y = hy_;
@@ -249,16 +257,10 @@ private:
 
 // The colour selector and its 36 swatches dropping in, again and again: each drop lasts
 // at most 1.2 s, then a new selector starts from above as the options controller makes it.
-class SwatchLanding : public Scene {
+class SwatchLanding : public NameScreen {
 public:
     void setUp() override {
-        world_ = game().startGame("name_color", 3, random_);
-        for (int i = 0; i < 70; ++i) frame();
-        tap(*world_, 400, 640);
-        for (const char c : std::string("ANNA")) {
-            const auto [x, y] = centre(*letterKey(*world_, c));
-            tap(*world_, x, y);
-        }
+        typeName("ANNA");
         const o_ok* ok = world_->first<o_ok>();
         if (!ok) fail("no OK key");
         const auto [x, y] = centre(*ok);

@@ -18,6 +18,8 @@ std::uint8_t alphaByte(double alpha) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
 }
 
+}  // namespace
+
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines(1);
     for (const char c : text) {
@@ -28,8 +30,6 @@ std::vector<std::string> splitLines(const std::string& text) {
     }
     return lines;
 }
-
-}  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontBank& fonts, Log& log, std::size_t textCacheSize)
     : fonts_(fonts), log_(log), cache_(renderer, textCacheSize) {}

@@ -12,6 +12,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/draw_list.h"
@@ -20,6 +21,10 @@
 struct SDL_Renderer;
 
 namespace engine {
+
+// The lines of a text as drawText lays them out: split at each newline, an empty text
+// being one empty line.
+std::vector<std::string> splitLines(const std::string& text);
 
 class FontBank;
 class Log;
