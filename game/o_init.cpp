@@ -1,8 +1,10 @@
 #include "game/o_init.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/fields.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "options/md_color.h"
@@ -80,12 +82,32 @@ void toggle_sound(engine::World& world) {
     world.platform().notify(g.sound == 1 ? "Sound on" : "Sound off");
 }
 
+namespace {
+
+// Screenshot names come from a generator of their own: a name already taken in the file
+// area is drawn again, and what the file area holds must not move the game's sequence
+// (the same seed and input give the same game).
+struct ScreenshotNames {
+    std::optional<engine::Random> random;
+};
+
+engine::Random& screenshotNames(engine::World& world) {
+    ScreenshotNames& names = world.state<ScreenshotNames>();
+    if (!names.random) {
+        const RunOptions& options = world.state<RunOptions>();
+        names.random.emplace(options.seed ? *options.seed : engine::Random::freshSeed());
+    }
+    return *names.random;
+}
+
+}  // namespace
+
 std::string save_screenshot(engine::World& world) {
     engine::Platform& platform = world.platform();
+    engine::Random& names = screenshotNames(world);
     // Numbers repeat; a name already taken is drawn again so no screenshot is lost.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::string path =
-            platform.fileArea() + std::to_string(world.random().whole(999999)) + ".png";
+        const std::string path = platform.fileArea() + std::to_string(names.whole(999999)) + ".png";
         std::error_code error;
         if (std::filesystem::exists(path, error)) continue;
         if (!platform.screen().saveScreenshot(path)) return "";

@@ -215,18 +215,18 @@ TEST_F(HttpClient, ConnectionRefusedFailsCleanly) {
 }
 
 TEST_F(HttpClient, ShutdownWithTransfersUnderWayDoesNotWaitForThem) {
-    // The game's own limits: every one of these would take 20 s to fail.
-    auto http = std::make_unique<engine::CurlHttp>(platform, sprites);
-    for (const char* path : {"/stall", "/stall", "/dribble", "/dribble", "/huge_stream"})
-        http->loadImage(server.url(path));
+    // Without a time limit these transfers never end (the server dribbles until it
+    // stops): a client that waited for them would hang here until the test's timeout.
+    engine::HttpLimits endless;
+    endless.totalMs = 0;
+    auto http = std::make_unique<engine::CurlHttp>(platform, sprites, endless);
+    for (int i = 0; i < 5; ++i) http->loadImage(server.url("/dribble"));
     const auto until = Clock::now() + std::chrono::seconds(10);
     while (server.handled() < 5 && Clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(server.handled(), 5);
-    const auto start = Clock::now();
     http.reset();
-    // Not a speed target: a hang check, far below the 20 s the transfers would take.
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(platform.takeAsync().empty()) << "an abandoned transfer still reported";
 }
 
 TEST_F(HttpClient, CancelAllAbandonsTransfersAndTakesBackPictures) {

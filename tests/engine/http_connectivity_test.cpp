@@ -102,13 +102,10 @@ TEST_F(Watch, WithoutRouteTablesAssumesConnected) {
 }
 
 TEST_F(Watch, EndsWithoutWaitingOutItsPause) {
-    const auto start = Clock::now();
-    {
-        engine::RouteWatch watch(std::chrono::seconds(60), path("none4"), path("none6"));
-        watch.connected();
-    }
-    // A hang check: the pause is a minute.
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    // The pause is an hour: a watch that waited it out would hang here until the test's
+    // timeout.
+    engine::RouteWatch watch(std::chrono::hours(1), path("none4"), path("none6"));
+    watch.connected();
 }
 
 TEST(DesktopAds, RecordsEveryCallAsTheRecorderDoesAndSendsNoEvents) {

@@ -83,31 +83,39 @@ TEST(RoomSequence, KeyRRestartsEverythingFromTheStartRoom) {
     EXPECT_EQ(tw.world.room().name, "name_color");
 }
 
-TEST(RoomSequence, KeySNeverWritesOverAnEarlierScreenshot) {
-    TestWorld tw;
-    const fs::path area = fs::temp_directory_path() / "petals_room_sequence_test";
-    fs::remove_all(area);
-    fs::create_directories(area);
-    tw.platform.fileArea_ = area.string() + "/";
-    start(tw);
-    framesToLeaveStart(tw);
-
-    // The name the next screenshot would draw is taken already.
-    engine::Random peek = tw.random;
-    const fs::path taken = area / (std::to_string(peek.whole(999999)) + ".png");
+TEST(RoomSequence, KeySNeverWritesOverAnEarlierScreenshotNorMovesTheGamesSequence) {
+    // Three runs of the same seed. The probe shows which name a screenshot draws; in the
+    // crowded run that name is taken already, the empty run's file area is empty.
+    const fs::path base = fs::temp_directory_path() / "petals_room_sequence_test";
+    fs::remove_all(base);
+    TestWorld probe, crowded, empty;
+    for (auto [tw, folder] :
+         {std::pair{&probe, "probe"}, {&crowded, "crowded"}, {&empty, "empty"}}) {
+        fs::create_directories(base / folder);
+        tw->platform.fileArea_ = (base / folder).string() + "/";
+        start(*tw);
+        framesToLeaveStart(*tw);
+    }
+    key(probe, engine::Key::S);
+    ASSERT_EQ(probe.platform.journal().filesWritten.size(), 1u);
+    const fs::path taken =
+        base / "crowded" / fs::path(probe.platform.journal().filesWritten[0]).filename();
     std::ofstream(taken) << "an earlier screenshot";
 
-    key(tw, engine::Key::S);
-    ASSERT_EQ(tw.platform.journal().filesWritten.size(), 1u);
-    const fs::path written = tw.platform.journal().filesWritten[0];
+    key(crowded, engine::Key::S);
+    key(empty, engine::Key::S);
+    ASSERT_EQ(crowded.platform.journal().filesWritten.size(), 1u);
+    const fs::path written = crowded.platform.journal().filesWritten[0];
     EXPECT_NE(written, taken);
-    EXPECT_EQ(written.parent_path(), area);
+    EXPECT_EQ(written.parent_path(), base / "crowded");
     EXPECT_EQ(written.extension(), ".png");
     std::ifstream earlier(taken);
     std::string text;
     std::getline(earlier, text);
     EXPECT_EQ(text, "an earlier screenshot");
-    fs::remove_all(area);
+    // The game goes on drawing the same numbers in both runs.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(crowded.random.whole(999999), empty.random.whole(999999));
+    fs::remove_all(base);
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ CurlTransfer::CurlTransfer(const HttpLimits& limits, bool image, const std::stri
     // The worker is one of several threads: libcurl must not use signals for timeouts
     // (the threaded resolver needs none).
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A transfer removed during its name lookup would otherwise wait for the resolver
+    // thread, and an exit or restart for as long as a dead name server takes.
+    curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMs);
