@@ -39,12 +39,22 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return e;
 }
 
-SDL_Event key(SDL_Scancode code, bool repeat = false) {
+// A key at position `code` that is labelled `sym` on the keyboard's layout.
+SDL_Event keyOn(SDL_Scancode code, SDL_Keycode sym, bool repeat = false) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
     e.key.repeat = repeat ? 1 : 0;
     return e;
+}
+
+// A key on a US keyboard, labelled as its position says.
+SDL_Event key(SDL_Scancode code, bool repeat = false) {
+    const SDL_Keycode sym = code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z
+                                ? SDL_Keycode(SDLK_a + (code - SDL_SCANCODE_A))
+                                : SDL_SCANCODE_TO_KEYCODE(code);
+    return keyOn(code, sym, repeat);
 }
 
 struct Expect {
@@ -198,6 +208,21 @@ TEST(Translate, DesktopKeysAndTyping) {
          false,
          {key(SDL_SCANCODE_Q), withMod(key(SDL_SCANCODE_Q), KMOD_RCTRL)},
          {},
+         "",
+         false,
+         true},
+        {"a German keyboard: Y and Z swapped, the labels count",
+         false,
+         {keyOn(SDL_SCANCODE_Z, SDLK_y), keyOn(SDL_SCANCODE_Y, SDLK_z)},
+         {Key::Y},
+         "",
+         false,
+         false},
+        {"a French keyboard: M beside L, Ctrl+Q where US has A",
+         false,
+         {keyOn(SDL_SCANCODE_SEMICOLON, SDLK_m), keyOn(SDL_SCANCODE_M, SDLK_COMMA),
+          withMod(keyOn(SDL_SCANCODE_A, SDLK_q), KMOD_LCTRL)},
+         {Key::M},
          "",
          false,
          true},

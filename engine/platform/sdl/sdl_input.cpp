@@ -19,14 +19,18 @@ void SdlInput::translate(const SDL_Event& event, Size window, FrameEvents& out) 
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
             break;
         case SDL_KEYDOWN: {
+            // Letters go by the label on the key (the layout's keycode), so Y, N, M and
+            // Ctrl+Q are where a German or French keyboard shows them; the other keys go
+            // by position.
             const SDL_Scancode code = event.key.keysym.scancode;
+            const SDL_Keycode letter = event.key.keysym.sym;
             const Uint16 mod = event.key.keysym.mod;
             const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
             if (!event.key.repeat && (code == SDL_SCANCODE_F11 || (enter && (mod & KMOD_ALT)))) {
                 out.toggleFullscreen = true;
                 break;
             }
-            if (code == SDL_SCANCODE_Q && (mod & KMOD_CTRL)) {
+            if (letter == SDLK_q && (mod & KMOD_CTRL)) {
                 out.quit = true;
                 break;
             }
@@ -38,11 +42,11 @@ void SdlInput::translate(const SDL_Event& event, Size window, FrameEvents& out) 
             if (code == SDL_SCANCODE_ESCAPE) out.keys.push_back(Key::Escape);
             if (enter) out.keys.push_back(Key::Enter);
             if (typing_) break;
-            if (code == SDL_SCANCODE_S) out.keys.push_back(Key::S);
-            if (code == SDL_SCANCODE_R) out.keys.push_back(Key::R);
-            if (code == SDL_SCANCODE_M) out.keys.push_back(Key::M);
-            if (code == SDL_SCANCODE_Y) out.keys.push_back(Key::Y);
-            if (code == SDL_SCANCODE_N) out.keys.push_back(Key::N);
+            if (letter == SDLK_s) out.keys.push_back(Key::S);
+            if (letter == SDLK_r) out.keys.push_back(Key::R);
+            if (letter == SDLK_m) out.keys.push_back(Key::M);
+            if (letter == SDLK_y) out.keys.push_back(Key::Y);
+            if (letter == SDLK_n) out.keys.push_back(Key::N);
             break;
         }
         case SDL_TEXTINPUT:
