@@ -1,9 +1,16 @@
 #include "engine/platform/platform.h"
 
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "engine/platform/url_policy.h"
 
 namespace engine {
+
+bool Screen::finishWriting(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
 
 const char* systemName(SystemKind kind) {
     switch (kind) {

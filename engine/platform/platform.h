@@ -55,8 +55,12 @@ public:
     virtual void resizeSurface(int w, int h) = 0;
     // Saves the whole window as a PNG file; false on failure (logged).
     virtual bool saveScreenshot(const std::string& path) = 0;
-    // Saves a rectangle of the render surface (surface pixels) as a PNG file.
+    // Saves a rectangle of the render surface (surface pixels) as a PNG file. The file
+    // may be written after the call returns (see finishWriting).
     virtual bool saveSurfacePng(int x, int y, int w, int h, const std::string& path) = 0;
+    // Waits for a saveSurfacePng to `path` still under way; true when the file is there,
+    // written.
+    virtual bool finishWriting(const std::string& path);
     // Copies a rectangle of the render surface into a new sprite, or null on failure.
     // Parts of the rectangle beyond the surface are transparent black.
     virtual std::unique_ptr<Sprite> captureSurface(int x, int y, int w, int h,

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/base64.h"
 #include "engine/gfx/sdl_canvas.h"
@@ -205,12 +207,32 @@ TEST_F(Snapshot, ThePictureGoesWithTheFlowerAndTakesItsButtonAlong) {
     EXPECT_FALSE(tw.world.exists<o_share_button>());
 }
 
-TEST(DesktopShare, RecordsEveryShareAndActsOnlyWhenAllowed) {
-    for (const bool act : {false, true}) {
-        SCOPED_TRACE(act ? "acting" : "recording");
+TEST(DesktopShare, RecordsEveryShareAndSaysOnlyWhatItDid) {
+    namespace fs = std::filesystem;
+    const fs::path area = fs::temp_directory_path() / "petals_desktop_share_test";
+    // Without a display there is no clipboard here: the link is never copied, so the
+    // notice speaks of the picture alone (the X test sees the link copied too).
+    const struct {
+        const char* name;
+        bool act, written;
+        std::vector<std::string> handed, notices;
+    } cases[] = {
+        {"recording only", false, true, {}, {}},
+        {"the picture is there",
+         true,
+         true,
+         {"file://" + (area / "share.png").string()},
+         {"Picture saved"}},
+        {"the picture was never written", true, false, {}, {"Nothing could be shared"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(area);
+        fs::create_directories(area);
+        if (c.written) std::ofstream(area / "share.png") << "a picture";
         engine::NullPlatform platform;
-        platform.fileArea_ = "/data/petals/";
-        engine::DesktopShare share(platform, act);
+        platform.fileArea_ = area.string() + "/";
+        engine::DesktopShare share(platform, c.act);
         share.setPopover(150, 1000, 400, 600);
         share.prepare();
         share.addImage("share.png");
@@ -219,16 +241,10 @@ TEST(DesktopShare, RecordsEveryShareAndActsOnlyWhenAllowed) {
         ASSERT_EQ(platform.journal().shares.size(), 1u);
         EXPECT_EQ(std::get<std::string>(*platform.journal().shares[0].find("link")),
                   "https://example.org/app");
-        if (act) {
-            EXPECT_EQ(platform.journal().handed,
-                      std::vector<std::string>{"file:///data/petals/share.png"});
-            EXPECT_EQ(platform.journal().notices,
-                      std::vector<std::string>{"Picture saved, link copied"});
-        } else {
-            EXPECT_TRUE(platform.journal().handed.empty());
-            EXPECT_TRUE(platform.journal().notices.empty());
-        }
+        EXPECT_EQ(platform.journal().handed, c.handed);
+        EXPECT_EQ(platform.journal().notices, c.notices);
     }
+    fs::remove_all(area);
 }
 
 // The snapshot on a real render surface: a plain background with a red square.

@@ -431,6 +431,17 @@ void SdlScreen::finishWrites() {
     writes_.clear();
 }
 
+bool SdlScreen::finishWriting(const std::string& path) {
+    bool written = true;
+    for (PendingWrite& write : writes_)
+        if (write.job->path == path) {
+            collect(write);
+            written = write.job->error.empty();
+        }
+    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
+    return written && Screen::finishWriting(path);
+}
+
 bool SdlScreen::saveScreenshot(const std::string& path) { return savePng(readWindow(), path); }
 
 bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& path) {

@@ -99,6 +99,7 @@ public:
     bool saveSurfacePng(int x, int y, int w, int h, const std::string& path) override;
     // Waits for every PNG still being written and collects it.
     void finishWrites();
+    bool finishWriting(const std::string& path) override;
     std::unique_ptr<Sprite> captureSurface(int x, int y, int w, int h, const std::string& name,
                                            double originX, double originY) override;
     // As captureSurface, but pixels of the rectangle's bottom-left colour become
