@@ -128,7 +128,7 @@ int runGame(const CommandLine& o) {
         // Not asked for by name: the run goes on without a log file.
         std::fprintf(stderr, "petals: cannot write the log file %spetals.log; no log is kept\n",
                      area.c_str());
-        log.toStderr(false);
+        log.warningsOnly();
     }
     if (!areaProblem.empty()) log.warn(areaProblem);
     StateDump dump;

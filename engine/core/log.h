@@ -29,6 +29,12 @@ public:
     bool openRotated(const std::string& path);
     // Sends lines to standard error (the default) or nowhere.
     void toStderr(bool on) { stderr_ = on; }
+    // Keeps lines to itself but still shows warnings on the terminal: for a run whose
+    // log file could not be opened.
+    void warningsOnly() {
+        stderr_ = false;
+        fileWarnings_ = true;
+    }
     // Writes one line.
     void line(const std::string& text);
     // Writes one line that the terminal shows as well, as "petals: <text>".
@@ -48,7 +54,7 @@ private:
     std::string path_;
     bool stderr_ = true;
     bool failed_ = false;
-    bool fileWarnings_ = false;  // warnings also reach the terminal (the sink is a file)
+    bool fileWarnings_ = false;  // warnings also reach the terminal (the sink is not it)
     std::vector<std::string> recent_;
 };
 

@@ -39,11 +39,6 @@ for entry in "${cases[@]}"; do
   rc=$?
   set -e
   first=$(head -n 1 "$W/err.txt")
-  if [ "$name" = window_zero ] && [ "$rc" = 1 ]; then
-    # The size check of --window comes with branch buttons; remove this once it is on main.
-    echo "SKIP $name: --window 0x0 still exits 1 (the --window check of branch buttons is not merged yet)"
-    continue
-  fi
   if [ "$rc" != "$want_rc" ]; then
     echo "FAIL $name: exit $rc, wanted $want_rc; said: $first" >&2
     failures=$((failures + 1))
@@ -83,6 +78,19 @@ if [ "$rc" = 0 ] && jq -e --arg bad "$(printf 'Ann\xef\xbf\xbde')" \
   echo "ok   folder_not_utf8_in_dump (exit 0, written as U+FFFD)"
 else
   echo "FAIL folder_not_utf8_in_dump: exit $rc; $(head -n 1 "$W/err.txt")" >&2
+  failures=$((failures + 1))
+fi
+
+# A file area that cannot be made: no log file either, and yet the terminal is told why.
+: >"$W/a_file"
+set +e
+"$PETALS" --headless --frames 5 --data-dir "$W/a_file/area" 2>"$W/err.txt"
+rc=$?
+set -e
+if [ "$rc" = 0 ] && [ "$(sed -n 2p "$W/err.txt")" = "petals: cannot make the data folder $W/a_file/area: Not a directory" ]; then
+  echo "ok   data_folder_unmakeable (exit 0) $(sed -n 2p "$W/err.txt")"
+else
+  echo "FAIL data_folder_unmakeable: exit $rc, said: $(tr '\n' ' ' <"$W/err.txt")" >&2
   failures=$((failures + 1))
 fi
 
