@@ -24,17 +24,18 @@ Sprite::Sprite(std::string name, int width, int height, double originX, double o
 
 Sprite::~Sprite() = default;
 
-void Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
+bool Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return;
+    if (!rgba) return false;
     SDL_LockSurface(rgba);
-    addFrame(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch,
-             renderer);
+    const bool made = addFrame(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h,
+                               rgba->pitch, renderer);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    return made;
 }
 
-void Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitch,
+bool Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitch,
                       SDL_Renderer* renderer) {
     Frame frame;
     const int w = std::min(imageW, width_), h = std::min(imageH, height_);
@@ -76,7 +77,7 @@ void Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitc
         frame.uniform = false;
     }
     frames_.push_back(std::move(frame));
-    if (renderer) makeTexture(frameCount() - 1, rgba, imageW, imageH, pitch, renderer);
+    return !renderer || makeTexture(frameCount() - 1, rgba, imageW, imageH, pitch, renderer);
 }
 
 bool Sprite::makeTexture(int index, const std::uint8_t* rgba, int w, int h, int pitch,

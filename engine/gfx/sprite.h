@@ -48,10 +48,12 @@ public:
     Sprite& operator=(const Sprite&) = delete;
 
     // Adds a frame from a surface (not kept); makes a texture when `renderer` is set.
-    void addFrame(SDL_Surface* surface, SDL_Renderer* renderer);
+    // False when the frame could not be added or its texture not made.
+    bool addFrame(SDL_Surface* surface, SDL_Renderer* renderer);
     // Adds a frame from RGBA pixels (w x h, rows `pitch` bytes apart; not kept): its mask
-    // and flags, and its texture when `renderer` is set.
-    void addFrame(const std::uint8_t* rgba, int w, int h, int pitch, SDL_Renderer* renderer);
+    // and flags, and its texture when `renderer` is set. False when a texture was asked
+    // for and could not be made (the frame is added all the same, with masks only).
+    bool addFrame(const std::uint8_t* rgba, int w, int h, int pitch, SDL_Renderer* renderer);
     // Gives frame `index` a texture of `renderer` from the pixels it was added from;
     // false when it cannot be made.
     bool makeTexture(int index, const std::uint8_t* rgba, int w, int h, int pitch,

@@ -278,9 +278,11 @@ void CurlHttp::complete(Finished& f) {
     if (f.picture) {
         const std::string name = loadedImageName(f.id);
         auto sprite = std::make_unique<Sprite>(name, f.picture->w, f.picture->h, 0, 0);
-        sprite->addFrame(f.picture.get(), renderer_);
+        // A picture the renderer cannot hold (larger than its largest texture, say) is
+        // no picture: the overlay would dim the screen around nothing.
+        const bool made = sprite->addFrame(f.picture.get(), renderer_);
         f.picture.reset();  // the texture and the mask hold it now
-        if (sprite->frameCount() == 1) {
+        if (made) {
             sprites_.add(std::move(sprite));
             delivered_.push_back(name);
         } else {
