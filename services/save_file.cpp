@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/base64.h"
+#include "engine/core/utf8.h"
 #include "engine/platform/files.h"
 #include "engine/platform/platform.h"
 #include "services/o_rate_init.h"
@@ -38,38 +39,6 @@ bool parse(const std::string& text, int& out) {
         value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return false;
     out = static_cast<int>(value);
-    return true;
-}
-
-// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool validUtf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int more = 0;
-        unsigned min = 0;
-        unsigned code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            more = 1, min = 0x80, code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            more = 2, min = 0x800, code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            more = 3, min = 0x10000, code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(more) >= text.size()) return false;
-        for (int k = 1; k <= more; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += static_cast<std::size_t>(more) + 1;
-    }
     return true;
 }
 
@@ -117,7 +86,7 @@ int load_record(engine::World& world, const std::string& record) {
         switch (i) {
             case 0:
                 // The dump and the drawn text need UTF-8; a damaged name is not taken.
-                ok = validUtf8(f);
+                ok = engine::isUtf8(f);
                 if (ok) g.playerName = f;
                 break;
             case 1:

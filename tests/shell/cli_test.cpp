@@ -3,6 +3,7 @@
 
 #include "app/cli.h"
 #include "app/input_script.h"
+#include "engine/core/utf8.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST(CommandLine, NameMustBeUtf8) {
         {"\x80", false},              // a continuation alone
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isUtf8(c.bytes), c.ok) << c.bytes;
+        EXPECT_EQ(engine::isUtf8(c.bytes), c.ok) << c.bytes;
         const ParseResult parsed = parseCommandLine({"--name", c.bytes});
         EXPECT_EQ(parsed.error.empty(), c.ok) << parsed.error;
         if (!c.ok) {
