@@ -27,8 +27,10 @@ fail() {
 
 # Starts a private X server on a display number it picks itself (so tests running side
 # by side never share one) and exports DISPLAY. $1: the screen size (default 1280x1024).
+# -noreset: by default the server resets when its last client leaves (the readiness
+# check below is one), and a game connecting during the reset is refused.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     if [ -s "$WORK/display" ]; then
