@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/utf8.h"
+#include "engine/platform/net/curl_transfer.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return fail("--data-dir needs a folder");
         } else if (arg == "--promo-server") {
             if (!value(o.promoServer)) return fail("--promo-server needs an address");
-            if (o.promoServer.rfind("http://", 0) != 0 && o.promoServer.rfind("https://", 0) != 0)
+            // The same rule as the HTTP client's: http or https, in any case, and more.
+            if (!engine::fetchableAddress(o.promoServer))
                 return fail("--promo-server must be an http:// or https:// address");
             o.game.promoServer = o.promoServer;
         } else if (arg == "--log") {

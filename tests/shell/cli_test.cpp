@@ -80,6 +80,7 @@ TEST(CommandLine, RejectsBadOptionsWithOneLine) {
         {"--colour", "#E91E6"},
         {"--room", "start"},
         {"--promo-server", "file:///etc/passwd"},
+        {"--promo-server", "http://"},
         {"--dump-every", "-1"},
         {"--bogus"},
     };
