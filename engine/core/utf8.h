@@ -1,5 +1,5 @@
-// UTF-8 as text from outside (the command line, a save file) must be before the fonts
-// and the state dump take it.
+// Text from outside (the command line, a save file) is checked to be UTF-8 before the
+// fonts and the state dump take it.
 #pragma once
 
 #include <string>
