@@ -183,7 +183,7 @@ private:
     RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
     QueuedDialogs dialogs_{*this};
     std::unique_ptr<ShareSheet> share_;  // a DesktopShare
-    std::unique_ptr<CurlHttp> http_;  // before sprites_ goes: it delivers into the bank
+    std::unique_ptr<CurlHttp> http_;     // before sprites_ goes: it delivers into the bank
     std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
     std::string fileArea_ = "./";
