@@ -183,8 +183,6 @@ void o_HOUSE_APP::onDraw(engine::Canvas& canvas) {
     if (active != 1 || !sprite) return;
     engine::World& w = world();
     const Globals& g = globals(w);
-    const engine::Colour colour = canvas.colour();
-    const double alpha = canvas.alpha();
 
     const double grow = std::max(delay - kPopFrames, 0) / double(kPopFrames);
     canvas.fillRect(g.bLeftX, g.bUpY, g.bRightX, g.bDownY, engine::Colour::black(),
@@ -206,9 +204,6 @@ void o_HOUSE_APP::onDraw(engine::Canvas& canvas) {
             canvas.drawSprite(*mark, 0, cx, cy, image_xscale, image_yscale, image_angle,
                               engine::Colour::white(), image_alpha);
         }
-
-    canvas.setColour(colour);
-    canvas.setAlpha(alpha);
 }
 
 void o_HOUSE_APP::describe(engine::FieldSink& out) const {

@@ -140,11 +140,4 @@ void PoseCache::endFrame() {
     ++frame_;
 }
 
-void PoseCache::clear() {
-    entries_.clear();
-    seenBefore_.clear();
-    seenNow_.clear();
-    pixels_ = 0;
-}
-
 }  // namespace engine

@@ -42,8 +42,6 @@ public:
               double angle, SDL_RendererFlip flip);
     // Ends a frame: poses not drawn in it are let go.
     void endFrame();
-    // Lets go of everything.
-    void clear();
 
     std::size_t size() const { return entries_.size(); }
     std::size_t pixels() const { return pixels_; }

@@ -36,7 +36,7 @@ const TextCache::Entry* TextCache::get(TTF_Font* font, const std::string& fontNa
         return nullptr;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const Entry entry{texture, surface->w, surface->h, shareTexture(texture)};
+    const Entry entry{surface->w, surface->h, shareTexture(texture)};
     SDL_FreeSurface(surface);
     if (!texture) {
         log.line(std::string("text: cannot make a texture: ") + SDL_GetError());

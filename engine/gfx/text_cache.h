@@ -22,7 +22,6 @@ class Log;
 class TextCache {
 public:
     struct Entry {
-        SDL_Texture* texture = nullptr;  // owned by `hold`
         int w = 0, h = 0;
         SharedTexture hold;  // shared with draw lists that still draw it
     };

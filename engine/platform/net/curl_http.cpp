@@ -179,7 +179,6 @@ CurlHttp::Finished CurlHttp::Shared::finish(const Request& request, CurlTransfer
 CurlHttp::CurlHttp(Platform& platform, SpriteBank& sprites, HttpLimits limits)
     : platform_(platform),
       sprites_(sprites),
-      limits_(limits),
       shared_(std::make_unique<Shared>(limits)) {}
 
 CurlHttp::~CurlHttp() {

@@ -62,7 +62,6 @@ public:
     // Transfers sent and not yet delivered or cancelled.
     std::size_t inFlight() const { return sent_.size(); }
 
-    const HttpLimits& limits() const { return limits_; }
 
 private:
     struct Shared;
@@ -79,7 +78,6 @@ private:
 
     Platform& platform_;
     SpriteBank& sprites_;
-    HttpLimits limits_;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Shared> shared_;      // the queues and the worker
     std::vector<Sent> sent_;              // main thread's view of what is under way

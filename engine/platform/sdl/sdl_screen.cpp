@@ -240,13 +240,6 @@ Size SdlScreen::outputSize() const {
 
 Letterbox SdlScreen::letterbox() const { return fitSurface(outputSize(), size_); }
 
-Size SdlScreen::drawSize() const {
-    if (!direct_) return size_;
-    SDL_Rect area;
-    windowMap(outputSize(), area);
-    return {area.w, area.h};
-}
-
 void SdlScreen::paintAgain(const PixelMap& map) {
     if (!painter_.poseCache()) {
         painter_.paintAll(list_, map, false);

@@ -84,9 +84,6 @@ public:
 
     // Whether the last frame was drawn straight into the window (see above).
     bool drawsToWindow() const { return direct_; }
-    // The size in pixels frames are drawn at: the letterboxed area of the window, or
-    // the surface.
-    Size drawSize() const;
     // Where the surface is shown in the renderer's output, in output pixels.
     Letterbox letterbox() const;
     Painter& painter() { return painter_; }
