@@ -151,6 +151,7 @@ int runGame(const CommandLine& o) {
     device.system = o.system;
     device.deviceKind = o.deviceKind;
     device.dataDir = o.dataDir;
+    device.fileArea = area;  // worked out once, above, for the log
     device.launch = !o.noLaunch;
     device.assetDir = assets;
     engine::SdlPlatform platform(device);

@@ -321,6 +321,10 @@ void SdlPlatform::openSound() {
 }
 
 void SdlPlatform::openFileArea() {
+    if (!options_.fileArea.empty()) {
+        fileArea_ = options_.fileArea;
+        return;
+    }
     std::string problem;
     fileArea_ = fileAreaFor(options_.dataDir, problem);
     if (!problem.empty()) log_->line("platform: " + problem);

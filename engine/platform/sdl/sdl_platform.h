@@ -74,6 +74,7 @@ struct SdlOptions {
     SystemKind system = SystemKind::Other;  // what a headless run presents itself as
     int deviceKind = 0;                     // the device kind code a headless run reports
     std::string dataDir;   // the file area; empty: SDL's per-user preference folder
+    std::string fileArea;  // the file area already worked out from dataDir (fileAreaFor)
     std::string assetDir;  // holds sprites/, fonts/ and sounds/ (and icon/petals.svg)
     std::string title = "Petals";
     bool fitDisplay = false;  // windowed: size the window to the display, not windowW x windowH
