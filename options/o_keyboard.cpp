@@ -60,7 +60,7 @@ void o_keyboard::onDraw(engine::Canvas& canvas) {
 
 void o_keyboard::onKey(engine::Key key) {
     if (key == engine::Key::Backspace) deleteLast();
-    if (key == engine::Key::Enter) close();
+    if (key == engine::Key::Enter) close(world());
 }
 
 void o_keyboard::onText(const std::string& text) {
@@ -101,9 +101,9 @@ void o_keyboard::deleteLast() {
     if (text && !text->empty()) text->pop_back();
 }
 
-void o_keyboard::close() {
-    world().destroyAll<o_keyboard>();
-    world().destroyAll<o_k_button>();
+void o_keyboard::close(engine::World& world) {
+    world.destroyAll<o_keyboard>();
+    world.destroyAll<o_k_button>();
 }
 
 void o_keyboard::describe(engine::FieldSink& out) const { out.ref("kparent", kparent.id()); }

@@ -68,7 +68,7 @@ public:
     // Removes the last character; an empty text stays empty.
     void deleteLast();
     // Destroys every keyboard and every key button; the text stays as typed.
-    void close();
+    static void close(engine::World& world);
 
     engine::Ref<o_text_field> kparent;  // the field the keys type into; set by the field
 
