@@ -17,14 +17,10 @@
 
 namespace bench {
 
-namespace {
-
-[[noreturn]] void die(const std::string& why) {
+void die(const std::string& why) {
     std::fprintf(stderr, "bench: %s\n", why.c_str());
     std::exit(1);
 }
-
-}  // namespace
 
 BenchGame::BenchGame() {
     log_.toStderr(std::getenv("PETALS_BENCH_LOG") != nullptr);

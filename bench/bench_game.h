@@ -31,6 +31,9 @@
 
 namespace bench {
 
+// Says why a benchmark cannot be set up, and ends the run.
+[[noreturn]] void die(const std::string& why);
+
 class BenchGame {
 public:
     // Opens the platform at PETALS_BENCH_WINDOW (WxH, default 540x960); exits on failure.

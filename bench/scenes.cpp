@@ -68,11 +68,6 @@ protected:
     std::unique_ptr<World> world_;
 };
 
-void fail(const std::string& why) {
-    std::fprintf(stderr, "bench: %s\n", why.c_str());
-    std::exit(1);
-}
-
 // The first seed that grows a flower of `petals` petals, searched once.
 std::uint64_t seedFor(int petals) {
     static std::map<int, std::uint64_t> found;
@@ -85,7 +80,7 @@ std::uint64_t seedFor(int petals) {
         const o_flower* head = w->first<o_flower>();
         if (head && head->numPetals == petals) return found[petals] = seed;
     }
-    fail("no seed grows a flower of " + std::to_string(petals) + " petals");
+    bench::die("no seed grows a flower of " + std::to_string(petals) + " petals");
     return 0;
 }
 
@@ -95,7 +90,7 @@ public:
     void setUp() override {
         world_ = game().startGame("flower", seedFor(71), random_);
         for (int i = 0; i < 400; ++i) frame();
-        if (world_->count<o_petal>() != 71) fail("the flower has not grown its 71 petals");
+        if (world_->count<o_petal>() != 71) bench::die("the flower has not grown its 71 petals");
     }
 };
 
@@ -120,7 +115,7 @@ public:
         world_->each<o_petal>([&](o_petal& p) {
             if (!petal && p.can_be_removed == 1) petal = &p;
         });
-        if (!petal) fail("no petal can be grabbed");
+        if (!petal) bench::die("no petal can be grabbed");
         const double a = petal->image_angle * std::numbers::pi / 180;
         dx_ = std::cos(a), dy_ = -std::sin(a);
         std::tie(gx_, gy_) = pointOn(*petal);
@@ -128,9 +123,11 @@ public:
         press.x = gx_, press.y = gy_;
         press.down = press.pressed = true;
         world_->runFrame(press);
-        for (tick_ = 0; tick_ < 30; ++tick_) frame();
-        if (petal->clicked != 1 || petal->alarm[0] >= 0) fail("the held petal is not stretched");
-        petal_ = petal;
+        // input() counts the ticks: 30 frames pull the petal out.
+        tick_ = 0;
+        for (int i = 0; i < 30; ++i) frame();
+        if (petal->clicked != 1 || petal->alarm[0] >= 0)
+            bench::die("the held petal is not stretched");
     }
     FrameInput input() override {
         // Out to 90 units along the petal, then wavering between 80 and 95.
@@ -145,7 +142,6 @@ public:
 private:
     double gx_ = 0, gy_ = 0, dx_ = 1, dy_ = 0;
     long tick_ = 0;
-    const o_petal* petal_ = nullptr;
 };
 
 // Every petal gone with the verdict `loves`: from the next step on the closing effect runs.
@@ -213,7 +209,7 @@ o_letter* letterKey(World& w, char c) {
     w.each<o_letter>([&](o_letter& key) {
         if (!found && key.myLetter == c - 'A') found = &key;
     });
-    if (!found) fail(std::string("no key ") + c);
+    if (!found) bench::die(std::string("no key ") + c);
     return found;
 }
 
@@ -262,11 +258,11 @@ public:
     void setUp() override {
         typeName("ANNA");
         const o_ok* ok = world_->first<o_ok>();
-        if (!ok) fail("no OK key");
+        if (!ok) bench::die("no OK key");
         const auto [x, y] = centre(*ok);
         tap(*world_, x, y);
         for (int i = 0; i < 120 && !world_->exists<o_color_selector>(); ++i) frame();
-        if (!world_->exists<o_color_selector>()) fail("the colour selector did not come");
+        if (!world_->exists<o_color_selector>()) bench::die("the colour selector did not come");
     }
     void prepare() override {
         if (++tick_ < 72) return;
