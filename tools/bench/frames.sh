@@ -18,10 +18,9 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-display=":$(head -n 1 "$WORK/display")"
+source "$(dirname "$0")/lib.sh"
+start_xvfb
+display=$DISPLAY
 
 run() {  # title, then environment
   local title=$1

@@ -20,15 +20,12 @@ WORK=$(mktemp -d)
 PIDS=()
 cleanup() { for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"; }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-sleep 0.5
+source "$(dirname "$0")/lib.sh"
+start_xvfb
+PIDS+=("$XVFB_PID")
 
 # CPU time of a process so far, in clock ticks (fields 14 and 15 of /proc/PID/stat).
 cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 tick=$(getconf CLK_TCK)
 frames=$(( (SECONDS_MEASURED + 5) * 60 ))

@@ -22,11 +22,8 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-sleep 0.5
+source "$(dirname "$0")/lib.sh"
+start_xvfb
 
 # run NAME COMMAND...: one run; appends "first_ms wall_ms peak_kb" to $WORK/NAME.
 run() {
@@ -52,7 +49,6 @@ for i in $(seq "$PAIRS"); do
   fi
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 col() { awk -v c="$2" '{ print $c }' "$WORK/$1"; }
 ratios() { paste "$WORK/game" "$WORK/bare" | awk -v c="$1" '{ printf "%.4f\n", $c / $(c + 3) }'; }
 
