@@ -94,10 +94,11 @@ void SdlInput::translate(const SDL_Event& event, Size window, FrameEvents& out) 
 }
 
 void SdlInput::poll(Size window, FrameEvents& out) {
-    std::deque<SDL_Event> events;
+    // One queue for every frame: a deque that is cleared keeps its storage.
+    polled_.clear();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) events.push_back(event);
-    pollFrom(events, window, out);
+    while (SDL_PollEvent(&event)) polled_.push_back(event);
+    pollFrom(polled_, window, out);
 }
 
 void SdlInput::pollFrom(std::deque<SDL_Event>& events, Size window, FrameEvents& out) {

@@ -45,7 +45,8 @@ private:
     bool finger_ = false;
     SDL_FingerID fingerId_ = 0;
     bool typing_ = false;
-    std::deque<SDL_Event> kept_;  // events kept back for the next frame, in order
+    std::deque<SDL_Event> kept_;    // events kept back for the next frame, in order
+    std::deque<SDL_Event> polled_;  // this frame's events from SDL
 };
 
 }  // namespace engine
