@@ -177,9 +177,7 @@ CurlHttp::Finished CurlHttp::Shared::finish(const Request& request, CurlTransfer
 }
 
 CurlHttp::CurlHttp(Platform& platform, SpriteBank& sprites, HttpLimits limits)
-    : platform_(platform),
-      sprites_(sprites),
-      shared_(std::make_unique<Shared>(limits)) {}
+    : platform_(platform), sprites_(sprites), shared_(std::make_unique<Shared>(limits)) {}
 
 CurlHttp::~CurlHttp() {
     {

@@ -62,7 +62,6 @@ public:
     // Transfers sent and not yet delivered or cancelled.
     std::size_t inFlight() const { return sent_.size(); }
 
-
 private:
     struct Shared;
     struct Finished;
