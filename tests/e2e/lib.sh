@@ -25,22 +25,10 @@ fail() {
   exit 1
 }
 
-# Starts a private X server on a display number it picks itself (so tests running side
-# by side never share one) and exports DISPLAY. $1: the screen size (default 1280x1024).
-# -noreset: by default the server resets when its last client leaves (the readiness
-# check below is one), and a game connecting during the reset is refused.
-start_x() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    if [ -s "$WORK/display" ]; then
-      export DISPLAY=":$(head -n 1 "$WORK/display")"
-      xdpyinfo >/dev/null 2>&1 && return 0
-    fi
-    sleep 0.1
-  done
-  fail "no X server could be started"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/bench/lib.sh"
+
+# Starts a private X server and exports DISPLAY. $1: the screen size (default 1280x1024).
+start_x() { start_xvfb "${1:-}" || fail "no X server could be started"; }
 
 # Starts a window manager on the private X server, as a desktop has one: fullscreen,
 # decorations and the close button behave as players see them.

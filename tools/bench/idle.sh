@@ -21,7 +21,7 @@ PIDS=()
 cleanup() { for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"; }
 trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
-start_xvfb
+start_xvfb || { echo "bench: no X server could be started" >&2; exit 1; }
 PIDS+=("$XVFB_PID")
 
 # CPU time of a process so far, in clock ticks (fields 14 and 15 of /proc/PID/stat).

@@ -1,10 +1,12 @@
 # Helpers of the benchmark scripts, sourced by each.
 
-# start_xvfb: a private X server on a display number of its own, once it answers; sets
-# DISPLAY (exported) and XVFB_PID. Needs WORK, a scratch folder. -noreset: by default
-# the server resets when its last client leaves, and a program starting then is refused.
+# start_xvfb [WxH]: a private X server (default 1280x1024) on a display number it picks
+# itself, so runs side by side never share one; returns once it answers, with DISPLAY
+# exported and XVFB_PID set, or 1 after 10 s. Needs WORK, a scratch folder. The end-to-end
+# tests start theirs with it too. -noreset: by default the server resets when its last
+# client leaves (the readiness check is one), and a program starting then is refused.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     if [ -s "$WORK/display" ]; then
@@ -13,8 +15,7 @@ start_xvfb() {
     fi
     sleep 0.1
   done
-  echo "bench: no X server could be started" >&2
-  exit 1
+  return 1
 }
 
 # median: the median of the numbers on standard input, one a line.

@@ -23,7 +23,7 @@ XVFB_PID=""
 cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
-start_xvfb
+start_xvfb || { echo "bench: no X server could be started" >&2; exit 1; }
 
 # run NAME COMMAND...: one run; appends "first_ms wall_ms peak_kb" to $WORK/NAME.
 run() {
