@@ -246,12 +246,17 @@ bool SdlPlatform::init(Log& log) {
 }
 
 void SdlPlatform::setIcon() {
-    const std::string path = options_.assetDir + "/icon/petals.svg";
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    SDL_Surface* icon = file ? IMG_LoadSizedSVG_RW(file, 128, 128) : nullptr;
-    if (file) SDL_RWclose(file);
+    // The build's PNG of the icon reads in a fraction of the time the SVG takes to draw.
+    const std::string baked = options_.assetDir + "/icon/petals-128.png";
+    const std::string svg = options_.assetDir + "/icon/petals.svg";
+    SDL_Surface* icon = IMG_Load(baked.c_str());
     if (!icon) {
-        log_->line("platform: no window icon from " + path + ": " + sdlError());
+        SDL_RWops* file = SDL_RWFromFile(svg.c_str(), "rb");
+        icon = file ? IMG_LoadSizedSVG_RW(file, 128, 128) : nullptr;
+        if (file) SDL_RWclose(file);
+    }
+    if (!icon) {
+        log_->line("platform: no window icon from " + svg + ": " + sdlError());
         return;
     }
     SDL_SetWindowIcon(window_, icon);

@@ -75,7 +75,7 @@ struct SdlOptions {
     int deviceKind = 0;                     // the device kind code a headless run reports
     std::string dataDir;   // the file area; empty: SDL's per-user preference folder
     std::string fileArea;  // the file area already worked out from dataDir (fileAreaFor)
-    std::string assetDir;  // holds sprites/, fonts/ and sounds/ (and icon/petals.svg)
+    std::string assetDir;  // holds sprites/, fonts/, sounds/ and icon/
     std::string title = "Petals";
     bool fitDisplay = false;  // windowed: size the window to the display, not windowW x windowH
     bool launch = true;       // hand addresses to the system (windowed runs only)
