@@ -236,6 +236,8 @@ int runGame(const CommandLine& o) {
                     std::chrono::steady_clock::now() - started;
                 log.note("startup: first frame presented after " +
                          std::to_string(static_cast<int>(took.count())) + " ms");
+                // A run that ends with its first frame has no use for the rest.
+                if (running) platform.finishStarting();
             }
         }
         const Uint64 now = SDL_GetPerformanceCounter();

@@ -36,6 +36,8 @@ BenchGame::BenchGame() {
     options.launch = false;
     platform_ = std::make_unique<engine::SdlPlatform>(options);
     if (!platform_->init(log_)) die("the platform did not start (PETALS_BENCH_LOG=1 shows why)");
+    // As the game is from its second frame on: every texture made, sound open.
+    platform_->finishStarting();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(platform_->renderer(), &info);
     std::fprintf(stderr, "bench: %s video, %s renderer, window %dx%d\n",
@@ -174,8 +176,9 @@ void DirectDrawer::draw(const CallList& list, engine::Size surface, bool toWindo
         if (c.kind == CallList::Call::Kind::Sprite) {
             const engine::Sprite& s = *c.sprite;
             const engine::Sprite::Frame& f = s.frame(c.frame);
+            SDL_Texture* texture = s.texture(c.frame).get();
             const double ax = std::abs(c.xscale) * kx, ay = std::abs(c.yscale) * ky;
-            if (!f.texture || ax == 0 || ay == 0 || alpha == 0) continue;
+            if (!texture || ax == 0 || ay == 0 || alpha == 0) continue;
             const double sx = c.xscale < 0 ? s.width() - s.originX() : s.originX();
             const double sy = c.yscale < 0 ? s.height() - s.originY() : s.originY();
             const double px = ox + (c.x - v.x) * kx, py = oy + (c.y - v.y) * ky;
@@ -186,12 +189,12 @@ void DirectDrawer::draw(const CallList& list, engine::Size surface, bool toWindo
                 (c.xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.yscale < 0 ? SDL_FLIP_VERTICAL : 0);
             // A background is copied, not blended, as anyone drawing it by hand would.
             const bool copy = f.opaque && alpha == 255 && std::fmod(c.angle, 360.0) == 0;
-            SDL_SetTextureColorMod(f.texture, c.colour.r, c.colour.g, c.colour.b);
-            SDL_SetTextureAlphaMod(f.texture, alpha);
-            SDL_SetTextureBlendMode(f.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyExF(r, f.texture, nullptr, &dst, -c.angle, &pivot,
+            SDL_SetTextureColorMod(texture, c.colour.r, c.colour.g, c.colour.b);
+            SDL_SetTextureAlphaMod(texture, alpha);
+            SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyExF(r, texture, nullptr, &dst, -c.angle, &pivot,
                               static_cast<SDL_RendererFlip>(flip));
-            if (copy) SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
+            if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         } else if (c.kind == CallList::Call::Kind::Text) {
             TTF_Font* ttf = platform_.fonts().find(c.font);
             const int skip = engine::FontBank::lineHeight(ttf);

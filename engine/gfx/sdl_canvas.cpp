@@ -38,14 +38,15 @@ void SdlCanvas::drawSprite(const Sprite& sprite, int frame, double x, double y, 
                            double yscale, double angle, Colour blend, double alpha) {
     if (sprite.frameCount() == 0 || !sink_) return;
     const Sprite::Frame& image = sprite.frame(frame);
-    if (!image.hold) {
+    const SharedTexture& texture = sprite.texture(frame);
+    if (!texture) {
         if (warned_.insert(sprite.name()).second)
             log_.line("draw: sprite " + sprite.name() + " has no texture");
         return;
     }
     if (xscale == 0 || yscale == 0 || !(alpha > 0)) return;
     DrawCommand c;
-    c.texture = image.hold;
+    c.texture = texture;
     c.w = sprite.width(), c.h = sprite.height();
     c.x = x, c.y = y;
     // A flip mirrors the image inside its rectangle, so the origin moves to the

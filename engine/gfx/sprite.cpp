@@ -80,21 +80,55 @@ bool Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitc
     return !renderer || makeTexture(frameCount() - 1, rgba, imageW, imageH, pitch, renderer);
 }
 
-bool Sprite::makeTexture(int index, const std::uint8_t* rgba, int w, int h, int pitch,
-                         SDL_Renderer* renderer) {
-    if (index < 0 || index >= frameCount() || !renderer || w <= 0 || h <= 0) return false;
+namespace {
+
+// A blending texture of `renderer` holding the pixels, or empty when it cannot be made.
+SharedTexture textureFrom(const std::uint8_t* rgba, int w, int h, int pitch,
+                          SDL_Renderer* renderer) {
+    if (!renderer || w <= 0 || h <= 0) return {};
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (texture && SDL_UpdateTexture(texture, nullptr, rgba, pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
     }
-    if (!texture) return false;
+    if (!texture) return {};
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return shareTexture(texture);
+}
+
+}  // namespace
+
+bool Sprite::makeTexture(int index, const std::uint8_t* rgba, int w, int h, int pitch,
+                         SDL_Renderer* renderer) {
+    if (index < 0 || index >= frameCount()) return false;
     Frame& frame = frames_[static_cast<std::size_t>(index)];
-    frame.hold = shareTexture(texture);
-    frame.texture = texture;
-    return true;
+    frame.hold = textureFrom(rgba, w, h, pitch, renderer);
+    frame.waiting = BakedImage{};
+    return frame.hold != nullptr;
+}
+
+void Sprite::keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer) {
+    if (index < 0 || index >= frameCount() || !renderer) return;
+    renderer_ = renderer;
+    frames_[static_cast<std::size_t>(index)].waiting = std::move(pixels);
+}
+
+const SharedTexture& Sprite::texture(int index) const {
+    static const SharedTexture none;
+    if (frames_.empty()) return none;
+    const Frame& f = frame(index);
+    if (!f.hold && !f.waiting.rgba.empty()) {
+        // Tried once: the pixels go whether or not the texture could be made.
+        f.hold = textureFrom(f.waiting.rgba.data(), f.waiting.w, f.waiting.h, f.waiting.w * 4,
+                             renderer_);
+        f.waiting = BakedImage{};
+    }
+    return f.hold;
+}
+
+bool Sprite::textureWaiting(int index) const {
+    return !frames_.empty() && !frame(index).waiting.rgba.empty();
 }
 
 const Sprite::Frame& Sprite::frame(int index) const {
@@ -163,7 +197,7 @@ struct SpriteBank::Loading {
         std::string name;
         double ox = 0, oy = 0;
         std::vector<std::filesystem::path> files;
-        std::vector<BakedImage> pixels;  // of the frames in `sprite`, until textures hold them
+        std::vector<BakedImage> pixels;  // of the frames in `sprite`, until the sprite keeps them
         std::unique_ptr<Sprite> sprite;
         std::vector<std::string> notes;  // for the log, in order
     };
@@ -249,24 +283,35 @@ int SpriteBank::finishLoading(SDL_Renderer* renderer, Log& log) {
             log.line("sprites: " + e.name + " has no frames");
             continue;
         }
-        // The textures take the pixels; the copies go at once.
-        for (std::size_t k = 0; k < e.pixels.size(); ++k) {
-            const BakedImage& image = e.pixels[k];
-            if (renderer && !e.sprite->makeTexture(int(k), image.rgba.data(), image.w, image.h,
-                                                   image.w * 4, renderer))
-                log.line("sprites: no texture for " + e.name + " frame " + std::to_string(k) +
-                         ": " + SDL_GetError());
-            e.pixels[k] = BakedImage{};
-        }
+        // The pixels wait in their frames for the textures, made when first drawn.
+        for (std::size_t k = 0; k < e.pixels.size(); ++k)
+            e.sprite->keepForTexture(int(k), std::move(e.pixels[k]), renderer);
         sprites_[e.name] = std::move(e.sprite);
         ++loaded;
     }
     return loaded;
 }
 
+int SpriteBank::makeWaitingTextures(Log& log) {
+    int made = 0;
+    for (const auto& [name, sprite] : sprites_) {
+        for (int k = 0; k < sprite->frameCount(); ++k) {
+            if (!sprite->textureWaiting(k)) continue;
+            if (sprite->texture(k))
+                ++made;
+            else
+                log.line("sprites: no texture for " + name + " frame " + std::to_string(k) + ": " +
+                         SDL_GetError());
+        }
+    }
+    return made;
+}
+
 int SpriteBank::loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log) {
     startLoading(assetDir);
-    return finishLoading(renderer, log);
+    const int loaded = finishLoading(renderer, log);
+    makeWaitingTextures(log);
+    return loaded;
 }
 
 const Sprite* SpriteBank::find(const std::string& name) const {

@@ -6,7 +6,9 @@
 // which is read instead; an SVG without a good baked image is rasterized at load.
 // Masks come from the rasterized alpha, so a hit test follows the drawn shape.
 // Textures are made only when a renderer is given; logic-only runs (tests) still get
-// sizes and masks.
+// sizes and masks. A bank that loads for a renderer keeps each frame's pixels and makes
+// its texture the first time it is drawn (or when asked to make them all), so the first
+// frame waits only for the textures it shows.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/colour.h"
+#include "engine/gfx/baked_image.h"
 #include "engine/gfx/draw_list.h"
 
 struct SDL_Renderer;
@@ -34,12 +37,17 @@ class Sprite {
 public:
     struct Frame {
         std::vector<std::uint8_t> mask;  // width * height, 1 where the image is solid
-        SDL_Texture* texture = nullptr;  // null without a renderer; owned by `hold`
-        SharedTexture hold;              // shared with draw lists that still draw it
         bool opaque = false;             // every pixel fully opaque (a background, say)
         bool uniform = false;            // every pixel the same colour and alpha
         Colour uniformColour = Colour::white();
         std::uint8_t uniformAlpha = 255;
+
+    private:
+        friend class Sprite;
+        // Made on first use from `waiting` (see texture()); shared with draw lists that
+        // still draw it.
+        mutable SharedTexture hold;
+        mutable BakedImage waiting;
     };
 
     Sprite(std::string name, int width, int height, double originX, double originY);
@@ -58,6 +66,14 @@ public:
     // false when it cannot be made.
     bool makeTexture(int index, const std::uint8_t* rgba, int w, int h, int pitch,
                      SDL_Renderer* renderer);
+    // Keeps `pixels` (the frame's own, as added) for a texture of `renderer` that is made
+    // the first time texture(index) is asked for.
+    void keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer);
+    // Frame `index`'s texture, made now from its kept pixels when it has none yet; null
+    // when there is none (no renderer, or it could not be made: SDL_GetError says why).
+    const SharedTexture& texture(int index) const;
+    // Whether frame `index` still keeps pixels for a texture not made yet.
+    bool textureWaiting(int index) const;
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -79,6 +95,7 @@ private:
     int width_, height_;
     double originX_, originY_;
     std::vector<Frame> frames_;
+    SDL_Renderer* renderer_ = nullptr;  // for the textures of kept pixels
     Rect bounds_;
     bool anySolid_ = false;
 };
@@ -95,10 +112,15 @@ public:
     // Returns the number of sprites loaded.
     int loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log);
     // loadAll in two halves: the art is read on worker threads from startLoading() on,
-    // while the caller opens its window; finishLoading() waits for it, makes the
-    // textures (with a renderer), logs what could not be read and returns the count.
+    // while the caller opens its window; finishLoading() waits for it, keeps the pixels
+    // for textures of `renderer` made on first use, logs what could not be read and
+    // returns the count. loadAll makes every texture at once.
     void startLoading(const std::string& assetDir);
     int finishLoading(SDL_Renderer* renderer, Log& log);
+    // Makes the textures not drawn yet (once the first frame is up, say), so a room seen
+    // later does not make its own while it draws; logs those that cannot be made.
+    // Returns how many were made.
+    int makeWaitingTextures(Log& log);
     // A sprite by name, or null.
     const Sprite* find(const std::string& name) const;
     // Adds (or replaces) a sprite made at run time.

@@ -276,7 +276,7 @@ TEST_F(HttpOnPlatform, PicturesArriveAsSpritesWithTexturesBeforeTheirEvent) {
     EXPECT_EQ(events.at(post).result.values.at("result"), "echo:x");
     const engine::Sprite* sprite = platform->sprites().find(engine::loadedImageName(id));
     ASSERT_NE(sprite, nullptr);
-    EXPECT_NE(sprite->frame(0).texture, nullptr);
+    EXPECT_NE(sprite->texture(0), nullptr);
 }
 
 TEST_F(HttpOnPlatform, ARestartAbandonsTheOldWorldsTransfersAndPictures) {

@@ -58,13 +58,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadlessReports, ::testing::ValuesIn(kReported),
 
 using Platform = sdl_test::HeadlessFixture;
 
-TEST_F(Platform, SpritesAreLoadedWithTextures) {
+// A texture is made when its frame is first drawn, and finishStarting() makes all the
+// others: every frame ends up with one.
+TEST_F(Platform, SpriteTexturesAreMadeWhenFirstDrawnAndTheRestAfterTheFirstFrame) {
     const std::vector<std::string> names = platform->sprites().names();
-    ASSERT_FALSE(names.empty());
+    ASSERT_GE(names.size(), 2u);
     for (const std::string& name : names) {
         const engine::Sprite* sprite = platform->sprites().find(name);
         for (int k = 0; k < sprite->frameCount(); ++k)
-            EXPECT_NE(sprite->frame(k).texture, nullptr) << name << " frame " << k;
+            EXPECT_TRUE(sprite->textureWaiting(k)) << name << " frame " << k;
+    }
+    const engine::Sprite* drawn = platform->sprites().find(names[0]);
+    const engine::Sprite* other = platform->sprites().find(names[1]);
+    platform->beginFrame({0, 0, 800, 1280}, engine::Colour::black());
+    platform->canvas().drawSprite(*drawn, 0, 400, 400, 1, 1, 0, engine::Colour::white(), 1);
+    platform->endFrame();
+    EXPECT_FALSE(drawn->textureWaiting(0));
+    EXPECT_NE(drawn->texture(0), nullptr);
+    EXPECT_TRUE(other->textureWaiting(0));
+
+    platform->finishStarting();
+    for (const std::string& name : names) {
+        const engine::Sprite* sprite = platform->sprites().find(name);
+        for (int k = 0; k < sprite->frameCount(); ++k) {
+            EXPECT_FALSE(sprite->textureWaiting(k)) << name << " frame " << k;
+            EXPECT_NE(sprite->texture(k), nullptr) << name << " frame " << k;
+        }
     }
 }
 
@@ -228,11 +247,14 @@ TEST(Windowed, FallsBackToSoftwareAndReportsTheRealSystem) {
     EXPECT_EQ(platform.deviceKind(), 0);
     EXPECT_EQ(platform.windowSize().w, 540);
     EXPECT_EQ(platform.displaySize().h, platform.windowSize().h);
-    EXPECT_EQ(platform.recorder(), nullptr);  // the dummy audio device opens
-    platform.audio().play("snd_click", 0, false);
-    EXPECT_TRUE(platform.audio().isPlaying("snd_click"));
+    // The device opens once the first frame is up; until then a recorder stands in.
+    EXPECT_NE(platform.recorder(), nullptr);
     platform.beginFrame({0, 0, 800, 1280}, engine::Colour::black());
     platform.endFrame();
+    platform.finishStarting();
+    EXPECT_EQ(platform.recorder(), nullptr);  // the dummy audio device opened
+    platform.audio().play("snd_click", 0, false);
+    EXPECT_TRUE(platform.audio().isPlaying("snd_click"));
     std::filesystem::remove_all(options.dataDir);
 }
 

@@ -116,7 +116,7 @@ TEST(SpriteGeometryEdges, MaskComesFromAlphaAndSizeFromTheSurface) {
     EXPECT_EQ(sprite->width(), 20);
     EXPECT_EQ(sprite->height(), 10);
     ASSERT_EQ(sprite->frameCount(), 1);
-    EXPECT_EQ(sprite->frame(0).texture, nullptr);  // no renderer, no texture
+    EXPECT_EQ(sprite->texture(0), nullptr);  // no renderer, no texture
     EXPECT_TRUE(sprite->solidAt(0, 10, 0));
     EXPECT_TRUE(sprite->solidAt(0, 19.9, 4.9));
     EXPECT_FALSE(sprite->solidAt(0, 9.9, 0));

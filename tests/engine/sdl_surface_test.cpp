@@ -169,7 +169,7 @@ TEST_F(Surface, CaptureMakesADrawableSpriteOfTheLastFrame) {
     EXPECT_EQ(sprite->height(), 20);
     EXPECT_EQ(sprite->originX(), 20);
     ASSERT_EQ(sprite->frameCount(), 1);
-    EXPECT_NE(sprite->frame(0).texture, nullptr);
+    EXPECT_NE(sprite->texture(0), nullptr);
     EXPECT_TRUE(sprite->solidAt(0, 0, 0));
     EXPECT_TRUE(sprite->solidAt(0, 39, 19));
     // Drawn back elsewhere it shows the same pixels, centred on its origin.

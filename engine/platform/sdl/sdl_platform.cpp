@@ -233,16 +233,28 @@ bool SdlPlatform::init(Log& log) {
     if (!screen_->init()) return false;
     loadFonts();
     const std::string fontTime = lap();
+    // Textures are made as the frames draw them; the rest once the first frame is up.
     const int loaded = sprites_->finishLoading(renderer_, log);
     http_->setRenderer(renderer_);
     if (loaded == 0) log.line("platform: no sprites in " + options_.assetDir);
     const std::string artTime = lap();
-    openSound();
-    const std::string soundTime = lap();
+    // A sound device takes milliseconds to open: a window's waits for finishStarting().
+    if (options_.headless) openSound();
     openFileArea();
     log.note("startup: window and renderer " + windowTime + ", fonts " + fontTime + ", " +
-             std::to_string(loaded) + " sprites " + artTime + ", sound " + soundTime);
+             std::to_string(loaded) + " sprites " + artTime);
     return true;
+}
+
+void SdlPlatform::finishStarting() {
+    if (!sdlStarted_ || finishedStarting_) return;
+    finishedStarting_ = true;
+    const Uint64 started = SDL_GetTicks64();
+    if (!options_.headless) openSound();
+    const int made = sprites_->makeWaitingTextures(*log_);
+    log_->note("startup: after the first frame, " +
+               std::string(options_.headless ? "" : "sound and ") + std::to_string(made) +
+               " more textures " + std::to_string(SDL_GetTicks64() - started) + " ms");
 }
 
 void SdlPlatform::setIcon() {

@@ -23,7 +23,7 @@
 // The run loop, in the order the world expects:
 //
 //   engine::SdlPlatform platform(options);
-//   if (!platform.init(log)) return 1;
+//   if (!platform.init(log)) return 1;        // finishStarting() after the first frame
 //   engine::World world(log, random, platform.sprites(), platform);
 //   engine::FrameInput input;
 //   for (;;) {
@@ -102,10 +102,15 @@ public:
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-    // Starts SDL, opens the window, renderer, surface, fonts, sprites and sound; false
-    // with the reason in `log` when the run cannot go on (no video, no renderer, no
-    // render surface). Missing sound only falls back to the recorder. Call once.
+    // Starts SDL, opens the window, renderer, surface, fonts and sprites (and, headless,
+    // the sound recorder); false with the reason in `log` when the run cannot go on (no
+    // video, no renderer, no render surface). Call once.
     bool init(Log& log);
+    // What the first frame does not need, done once it is on screen: a windowed run
+    // opens its sound device (a recorder until then; missing sound falls back to it)
+    // and makes the textures not drawn yet. Once, after the first presented frame (later
+    // calls do nothing).
+    void finishStarting();
 
     SystemKind system() const override;
     int deviceKind() const override;
@@ -173,7 +178,7 @@ private:
     SdlOptions options_;
     Log quiet_;  // used until init() is given the real log
     Log* log_ = &quiet_;
-    bool sdlStarted_ = false, imageStarted_ = false;
+    bool sdlStarted_ = false, imageStarted_ = false, finishedStarting_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlScreen> screen_;
