@@ -41,23 +41,34 @@ bool Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitc
     const int w = std::min(imageW, width_), h = std::min(imageH, height_);
     frame.mask.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     int left = width_, top = height_, right = -1, bottom = -1;
-    frame.opaque = w == width_ && h == height_;
-    frame.uniform = w == width_ && h == height_;
-    const std::uint8_t* corner = rgba;
+    // One pass without branches over each row (a background is a million pixels): the
+    // ANDed alphas tell opacity, the ORed differences from the corner uniformity.
+    std::uint32_t corner = 0;
+    if (w > 0 && h > 0) std::memcpy(&corner, rgba, 4);
+    unsigned alphas = 255;
+    std::uint32_t differences = 0;
     for (int py = 0; py < h; ++py) {
         const std::uint8_t* row = rgba + std::size_t(py) * std::size_t(pitch);
+        std::uint8_t* solid = frame.mask.data() + std::size_t(py) * std::size_t(width_);
         for (int px = 0; px < w; ++px) {
-            frame.opaque = frame.opaque && row[px * 4 + 3] == 255;
-            frame.uniform = frame.uniform && std::equal(row + px * 4, row + px * 4 + 4, corner);
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + px * 4, 4);
+            const unsigned a = row[px * 4 + 3];
+            alphas &= a;
+            differences |= pixel ^ corner;
             // A pixel counts as solid from a quarter of full opacity: soft edges stay out.
-            if (row[px * 4 + 3] >= 64) {
-                frame.mask[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) +
-                           static_cast<std::size_t>(px)] = 1;
-                left = std::min(left, px), right = std::max(right, px);
-                top = std::min(top, py), bottom = std::max(bottom, py);
-            }
+            solid[px] = a >= 64;
         }
+        int first = 0, last = w - 1;
+        while (first < w && !solid[first]) ++first;
+        if (first == w) continue;
+        while (!solid[last]) --last;
+        left = std::min(left, first), right = std::max(right, last);
+        top = std::min(top, py), bottom = py;
     }
+    const bool full = w == width_ && h == height_;
+    frame.opaque = full && alphas == 255;
+    frame.uniform = full && differences == 0;
     if (right >= 0) {
         const Rect r{double(left), double(top), double(right + 1), double(bottom + 1)};
         if (!anySolid_) {
@@ -71,8 +82,8 @@ bool Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitc
         }
     }
     if (frame.uniform && w > 0 && h > 0) {
-        frame.uniformColour = Colour{corner[0], corner[1], corner[2]};
-        frame.uniformAlpha = corner[3];
+        frame.uniformColour = Colour{rgba[0], rgba[1], rgba[2]};
+        frame.uniformAlpha = rgba[3];
     } else {
         frame.uniform = false;
     }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <numbers>
+#include <vector>
 
 #include "engine/gfx/sprite.h"
 #include "sdl_test_support.h"
@@ -129,5 +132,87 @@ TEST(SpriteGeometryEdges, MaskComesFromAlphaAndSizeFromTheSurface) {
     EXPECT_EQ(m.right, 20);
     EXPECT_EQ(m.bottom, 5);
 }
+
+// What one pass over a frame's pixels finds: the solid box (alpha from 64 on), whether
+// every pixel is opaque, and whether all are one colour and alpha.
+struct Analysis {
+    const char* name;
+    int imageW, imageH;                           // the pixels given for a 6 x 4 sprite
+    std::function<std::uint32_t(int, int)> rgba;  // 0xRRGGBBAA of pixel (x, y)
+    engine::Rect bounds;
+    bool opaque, uniform;
+};
+
+const Analysis kAnalyses[] = {
+    {"uniform_opaque", 6, 4, [](int, int) { return 0x336699FFu; }, {0, 0, 6, 4}, true, true},
+    {"uniform_half_alpha", 6, 4, [](int, int) { return 0x33669980u; }, {0, 0, 6, 4}, false, true},
+    {"one_colour_differs",
+     6,
+     4,
+     [](int x, int y) { return x == 5 && y == 3 ? 0x336698FFu : 0x336699FFu; },
+     {0, 0, 6, 4},
+     true,
+     false},
+    {"one_alpha_short_of_opaque",
+     6,
+     4,
+     [](int x, int y) { return x == 2 && y == 1 ? 0x336699FEu : 0x336699FFu; },
+     {0, 0, 6, 4},
+     false,
+     false},
+    {"solid_from_alpha_64",
+     6,
+     4,
+     [](int x, int y) {
+         if (x == 1 && y == 2) return 0x00000040u;
+         if (x == 4 && y == 1) return 0x00000040u;
+         return x == 5 ? 0x0000003Fu : 0u;
+     },
+     {1, 1, 5, 3},
+     false,
+     false},
+    {"all_clear_is_solid_nowhere", 6, 4, [](int, int) { return 0u; }, {0, 0, 6, 4}, false, true},
+    {"smaller_image_is_never_whole",
+     3,
+     2,
+     [](int, int) { return 0x336699FFu; },
+     {0, 0, 3, 2},
+     false,
+     false},
+};
+
+class FrameAnalysis : public ::testing::TestWithParam<Analysis> {};
+
+TEST_P(FrameAnalysis, FindsTheSolidBoxOpacityAndUniformity) {
+    const Analysis& c = GetParam();
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < c.imageH; ++y)
+        for (int x = 0; x < c.imageW; ++x)
+            for (int shift = 24; shift >= 0; shift -= 8)
+                pixels.push_back(std::uint8_t(c.rgba(x, y) >> shift));
+    engine::Sprite sprite("s_probe", 6, 4, 0, 0);
+    sprite.addFrame(pixels.data(), c.imageW, c.imageH, c.imageW * 4, nullptr);
+    const engine::Rect& m = sprite.maskBounds();
+    EXPECT_EQ(m.left, c.bounds.left);
+    EXPECT_EQ(m.top, c.bounds.top);
+    EXPECT_EQ(m.right, c.bounds.right);
+    EXPECT_EQ(m.bottom, c.bounds.bottom);
+    EXPECT_EQ(sprite.frame(0).opaque, c.opaque);
+    EXPECT_EQ(sprite.frame(0).uniform, c.uniform);
+    if (c.uniform) {
+        const std::uint32_t first = c.rgba(0, 0);
+        EXPECT_EQ(sprite.frame(0).uniformColour,
+                  (engine::Colour{std::uint8_t(first >> 24), std::uint8_t(first >> 16),
+                                  std::uint8_t(first >> 8)}));
+        EXPECT_EQ(sprite.frame(0).uniformAlpha, std::uint8_t(first));
+    }
+    for (int y = 0; y < c.imageH; ++y)
+        for (int x = 0; x < c.imageW; ++x)
+            EXPECT_EQ(sprite.solidAt(0, x + 0.5, y + 0.5), (c.rgba(x, y) & 0xFF) >= 64)
+                << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameAnalysis, ::testing::ValuesIn(kAnalyses),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
