@@ -264,6 +264,43 @@ TEST_F(HttpClient, CancelAllAbandonsTransfersAndTakesBackPictures) {
     EXPECT_NE(sprites.find(engine::loadedImageName(after)), nullptr);
 }
 
+TEST_F(HttpClient, WithoutLibcurlEveryTransferFailsAndSaysWhy) {
+    const std::string missing = "libpetals-no-such-curl.so.4";
+    auto http = std::make_unique<engine::CurlHttp>(platform, sprites, testLimits(), missing);
+    const std::string picture = server.url("/ok.png"), echo = server.url("/echo");
+    const long long image = http->loadImage(picture);
+    const long long post = http->post(echo, "hello");
+    auto events = wait(*http, {image, post});
+    // One more after the worker has found out: it fails the same way, warned of once.
+    const long long again = http->loadImage(picture);
+    events.merge(wait(*http, {again}));
+    ASSERT_EQ(events.size(), 3u);
+    for (const long long id : {image, post, again}) {
+        SCOPED_TRACE(id);
+        const AsyncEvent& e = events.at(id);
+        EXPECT_EQ(e.result.status, -1);
+        EXPECT_EQ(e.result.values.count("http_status"), 0u);
+        const std::string& error = e.result.values.at("error");
+        EXPECT_NE(error.find("libcurl could not be loaded"), std::string::npos) << error;
+        EXPECT_NE(error.find(missing), std::string::npos) << error;
+        EXPECT_EQ(text(*recordOf(platform.journal(), id), "outcome"), "failed");
+    }
+    EXPECT_EQ(events.at(post).result.values.at("result"), "");
+    EXPECT_EQ(sprites.find(engine::loadedImageName(image)), nullptr);
+    EXPECT_EQ(server.handled(), 0);
+    EXPECT_EQ(linesAbout(picture).size(), 2u);
+    EXPECT_EQ(linesAbout(echo).size(), 1u);
+    const auto warnings = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find("no transfer can be made") != std::string::npos &&
+               l.find(missing) != std::string::npos;
+    });
+    EXPECT_EQ(warnings, 1);
+    // The worker, idle without libcurl, ends when told to: a client that left it
+    // waiting would hang here until the test's timeout.
+    http.reset();
+    EXPECT_TRUE(platform.takeAsync().empty());
+}
+
 using HttpOnPlatform = sdl_test::HeadlessFixture;
 
 TEST_F(HttpOnPlatform, PicturesArriveAsSpritesWithTexturesBeforeTheirEvent) {

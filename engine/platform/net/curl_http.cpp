@@ -4,13 +4,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/net/curl_library.h"
 #include "engine/platform/net/curl_transfer.h"
 #include "engine/platform/net/picture_decode.h"
 
@@ -39,47 +39,68 @@ struct CurlHttp::Finished {
 
 // What the main thread and the worker share. Everything below `mutex` is guarded by it.
 struct CurlHttp::Shared {
-    explicit Shared(const HttpLimits& l) : limits(l) {}
+    Shared(const HttpLimits& l, std::string library) : limits(l), library(std::move(library)) {}
     void run();
     Finished finish(const Request& request, CurlTransfer& transfer, CURLcode result);
     // Wakes the worker from its wait (mutex held).
     void wake() {
-        if (multi) curl_multi_wakeup(multi);
+        if (multi) curl->multi_wakeup(multi);
+        changed.notify_one();
     }
 
     const HttpLimits limits;
+    const std::string library;  // the libcurl the worker loads
     std::thread worker;
     std::mutex mutex;
+    std::condition_variable changed;  // the worker's wait while it has no libcurl
     std::deque<Request> queued;
     std::deque<Finished> finished;
     unsigned generation = 0;  // raised by cancelAll: older transfers are abandoned
     bool stopping = false;
-    CURLM* multi = nullptr;  // published by the worker while it runs
+    // Published by the worker while it runs (null while it has none).
+    const CurlLibrary* curl = nullptr;
+    CURLM* multi = nullptr;
+    std::string unavailable;  // set by the worker: why no transfer can start
 };
 
 void CurlHttp::Shared::run() {
-    // libcurl's global set-up (OpenSSL's among it) happens here, off the main thread;
-    // this libcurl is built thread-safe, so that is allowed.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURLM* m = curl_multi_init();
+    // Loading libcurl and its global set-up (OpenSSL's among it) happen here, off the
+    // main thread; this libcurl is built thread-safe, so that is allowed.
+    const CurlLoad& load = loadCurlLibrary(library);
+    const CurlLibrary* c = load.library;
+    std::string problem = load.error;
+    CURLM* m = nullptr;
+    if (c) {
+        c->global_init(CURL_GLOBAL_DEFAULT);
+        m = c->multi_init();
+        if (!m) problem = "cannot start a transfer";
+    }
     struct Active {
         Request request;
         std::unique_ptr<CurlTransfer> transfer;
     };
     std::vector<Active> active;
     const auto drop = [&](Active& a) {
-        if (a.transfer->easy()) curl_multi_remove_handle(m, a.transfer->easy());
+        if (a.transfer->easy()) c->multi_remove_handle(m, a.transfer->easy());
         a.transfer.reset();
     };
     {
         std::lock_guard lock(mutex);
-        multi = m;
+        if (m) {
+            curl = c;
+            multi = m;
+        } else {
+            unavailable = problem;
+        }
     }
     for (;;) {
         std::deque<Request> incoming;
         unsigned current;
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            // Without libcurl there is nothing to poll: the worker sleeps until there are
+            // requests to fail or it is told to stop.
+            if (!m) changed.wait(lock, [&] { return stopping || !queued.empty(); });
             if (stopping) break;
             incoming.swap(queued);
             current = generation;
@@ -87,11 +108,23 @@ void CurlHttp::Shared::run() {
         for (Active& a : active)
             if (a.request.generation != current) drop(a);
         std::erase_if(active, [](const Active& a) { return !a.transfer; });
+        if (!m) {
+            // No libcurl, or it could not start: every transfer fails at once.
+            std::lock_guard lock(mutex);
+            for (Request& request : incoming) {
+                Finished done;
+                done.id = request.id, done.generation = request.generation;
+                done.image = request.image, done.url = request.url;
+                done.outcome.error = problem;
+                finished.push_back(std::move(done));
+            }
+            continue;
+        }
         for (Request& request : incoming) {
-            if (request.generation != current || !m) continue;
-            auto transfer =
-                std::make_unique<CurlTransfer>(limits, request.image, request.url, request.body);
-            if (!transfer->easy() || curl_multi_add_handle(m, transfer->easy()) != CURLM_OK) {
+            if (request.generation != current) continue;
+            auto transfer = std::make_unique<CurlTransfer>(*c, limits, request.image, request.url,
+                                                           request.body);
+            if (!transfer->easy() || c->multi_add_handle(m, transfer->easy()) != CURLM_OK) {
                 Finished done = finish(request, *transfer, CURLE_OUT_OF_MEMORY);
                 std::lock_guard lock(mutex);
                 finished.push_back(std::move(done));
@@ -99,46 +132,36 @@ void CurlHttp::Shared::run() {
             }
             active.push_back({std::move(request), std::move(transfer)});
         }
-        if (!m) {
-            // libcurl could not start: every transfer fails at once.
-            for (Request& request : incoming) {
-                Finished done;
-                done.id = request.id, done.generation = request.generation;
-                done.image = request.image, done.url = request.url;
-                done.outcome.error = "cannot start a transfer";
-                std::lock_guard lock(mutex);
-                finished.push_back(std::move(done));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            continue;
-        }
         int running = 0;
-        curl_multi_perform(m, &running);
+        c->multi_perform(m, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(m, &left)) {
+        while (CURLMsg* message = c->multi_info_read(m, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             const auto it = std::find_if(active.begin(), active.end(), [&](const Active& a) {
                 return a.transfer->easy() == message->easy_handle;
             });
             if (it == active.end()) continue;
             const CURLcode result = message->data.result;
-            curl_multi_remove_handle(m, it->transfer->easy());
+            c->multi_remove_handle(m, it->transfer->easy());
             Finished done = finish(it->request, *it->transfer, result);
             active.erase(it);
             std::lock_guard lock(mutex);
             if (done.generation == generation) finished.push_back(std::move(done));
         }
         // Returns on network activity, a timeout of a transfer, or wake().
-        curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+        c->multi_poll(m, nullptr, 0, 1000, nullptr);
     }
     for (Active& a : active) drop(a);
     active.clear();
     {
         std::lock_guard lock(mutex);
+        curl = nullptr;
         multi = nullptr;
     }
-    if (m) curl_multi_cleanup(m);
-    curl_global_cleanup();
+    if (c) {
+        if (m) c->multi_cleanup(m);
+        c->global_cleanup();
+    }
     // SDL keeps this thread's error text (set by a picture that did not decode) until told.
     SDL_TLSCleanup();
 }
@@ -176,8 +199,12 @@ CurlHttp::Finished CurlHttp::Shared::finish(const Request& request, CurlTransfer
     return done;
 }
 
-CurlHttp::CurlHttp(Platform& platform, SpriteBank& sprites, HttpLimits limits)
-    : platform_(platform), sprites_(sprites), shared_(std::make_unique<Shared>(limits)) {}
+CurlHttp::CurlHttp(Platform& platform, SpriteBank& sprites, HttpLimits limits,
+                   const std::string& curlLibrary)
+    : platform_(platform),
+      sprites_(sprites),
+      shared_(std::make_unique<Shared>(limits,
+                                       curlLibrary.empty() ? systemCurlLibrary() : curlLibrary)) {}
 
 CurlHttp::~CurlHttp() {
     {
@@ -242,11 +269,19 @@ void CurlHttp::cancelAll() {
 int CurlHttp::deliverFinished() {
     std::deque<Finished> done;
     unsigned current;
+    std::string unavailable;
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->finished.empty()) return 0;
         done.swap(shared_->finished);
         current = shared_->generation;
+        if (!toldUnavailable_) unavailable = shared_->unavailable;
+    }
+    if (!unavailable.empty()) {
+        // Said once, where the person at the terminal sees it: every transfer of the run
+        // will fail the same way (each one's own line says so too).
+        platform_.log().warn("http: no transfer can be made: " + unavailable);
+        toldUnavailable_ = true;
     }
     int posted = 0;
     for (Finished& f : done) {

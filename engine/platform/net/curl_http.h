@@ -2,8 +2,9 @@
 // interface (with its threaded resolver), so the frame never waits on the network.
 //
 // - loadImage() / post() return a request id at once and put the transfer in a queue
-//   for the worker. The worker starts with the first request, so a run that sends
-//   none costs nothing.
+//   for the worker. The worker starts with the first request and loads libcurl then
+//   (curl_library.h), so a run that sends none costs nothing, not even at start-up.
+//   Without a libcurl every transfer fails with the reason, and the log warns once.
 // - The worker receives under the bounds of HttpLimits, decodes pictures (PNG only,
 //   sides capped from the header) and queues what has finished.
 // - deliverFinished(), on the main thread between frames, makes each picture a sprite
@@ -39,8 +40,10 @@ class SpriteBank;
 class CurlHttp : public Http {
 public:
     // Pictures go into `sprites`; `platform` gives request ids, the journal, the log and
-    // the inbox. Both must outlive the client.
-    CurlHttp(Platform& platform, SpriteBank& sprites, HttpLimits limits = {});
+    // the inbox. Both must outlive the client. `curlLibrary` is the libcurl to load, by
+    // file name or path; empty for the one the build names.
+    CurlHttp(Platform& platform, SpriteBank& sprites, HttpLimits limits = {},
+             const std::string& curlLibrary = "");
     // Wakes the worker, abandons transfers under way and joins it; pictures not yet
     // delivered are freed. Returns without waiting on any server.
     ~CurlHttp() override;
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<Shared> shared_;      // the queues and the worker
     std::vector<Sent> sent_;              // main thread's view of what is under way
     std::vector<std::string> delivered_;  // sprite names of delivered pictures
+    bool toldUnavailable_ = false;        // the log has said why there is no libcurl
 };
 
 }  // namespace engine

@@ -35,46 +35,46 @@ bool fetchableAddress(const std::string& url) {
            (startsWith(head, "https://") && url.size() > 8);
 }
 
-CurlTransfer::CurlTransfer(const HttpLimits& limits, bool image, const std::string& url,
-                           const std::string& postBody)
-    : limits_(limits), cap_(image ? limits.imageBytes : limits.postBytes) {
-    easy_ = curl_easy_init();
+CurlTransfer::CurlTransfer(const CurlLibrary& curl, const HttpLimits& limits, bool image,
+                           const std::string& url, const std::string& postBody)
+    : curl_(curl), limits_(limits), cap_(image ? limits.imageBytes : limits.postBytes) {
+    easy_ = curl.easy_init();
     if (!easy_) return;
-    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_);
+    curl.easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_);
     // The worker is one of several threads: libcurl must not use signals for timeouts
     // (the threaded resolver needs none).
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075700
     // A transfer removed during its name lookup would otherwise wait for the resolver
     // thread, and an exit or restart for as long as a dead name server takes.
-    curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
+    curl.easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
 #endif
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMs);
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, limits.totalMs);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+    curl.easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
+    curl.easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl.easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMs);
+    curl.easy_setopt(easy_, CURLOPT_TIMEOUT_MS, limits.totalMs);
+    curl.easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
+    curl.easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
     // A stated Content-Length over the cap fails before the body; the write callback
     // holds the cap for bodies without one.
-    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap_));
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap_));
+    curl.easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     const bool secure = startsWith(lower(url.substr(0, 8)), "https://");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, limits.redirects);
-    curl_easy_setopt(easy_, CURLOPT_USERAGENT, "petals");
+    curl.easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl.easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy_, CURLOPT_MAXREDIRS, limits.redirects);
+    curl.easy_setopt(easy_, CURLOPT_USERAGENT, "petals");
     if (!image) {
-        curl_easy_setopt(easy_, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+        curl.easy_setopt(easy_, CURLOPT_POST, 1L);
+        curl.easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(postBody.size()));
-        curl_easy_setopt(easy_, CURLOPT_COPYPOSTFIELDS, postBody.c_str());
+        curl.easy_setopt(easy_, CURLOPT_COPYPOSTFIELDS, postBody.c_str());
     }
 }
 
 CurlTransfer::~CurlTransfer() {
-    if (easy_) curl_easy_cleanup(easy_);
+    if (easy_) curl_.easy_cleanup(easy_);
 }
 
 std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
@@ -90,7 +90,7 @@ std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count
 
 TransferOutcome CurlTransfer::finish(CURLcode result) {
     TransferOutcome out;
-    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &out.httpStatus);
+    curl_.easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &out.httpStatus);
     out.bytes = body_.size();
     if (result != CURLE_OK || overCap_) {
         out.error = failure(result);
@@ -105,7 +105,7 @@ TransferOutcome CurlTransfer::finish(CURLcode result) {
 
 std::string CurlTransfer::failure(CURLcode result) const {
     if (overCap_ || result == CURLE_FILESIZE_EXCEEDED) return "body larger than " + sizeText(cap_);
-    const std::string detail = error_[0] ? error_ : curl_easy_strerror(result);
+    const std::string detail = error_[0] ? error_ : curl_.easy_strerror(result);
     switch (result) {
         case CURLE_UNSUPPORTED_PROTOCOL:
             // The address itself was checked before it was sent: this came from a redirect.
@@ -117,7 +117,7 @@ std::string CurlTransfer::failure(CURLcode result) const {
                 return "too slow (under " + std::to_string(limits_.lowSpeedBytes) +
                        " bytes/s for " + std::to_string(limits_.lowSpeedSeconds) + " s)";
             curl_off_t connected = 0;
-            curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connected);
+            curl_.easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connected);
             if (connected == 0) return "no connection within " + secondsText(limits_.connectMs);
             return "no complete answer within " + secondsText(limits_.totalMs);
         }

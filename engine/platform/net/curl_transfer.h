@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/platform/net/curl_library.h"
 #include "engine/platform/net/http_limits.h"
 
 namespace engine {
@@ -25,10 +26,11 @@ struct TransferOutcome {
 
 class CurlTransfer {
 public:
-    // A picture download (GET) or, when !image, a POST of `postBody`. Only http and
-    // https are spoken; redirects stay on the address's scheme, except http to https.
-    CurlTransfer(const HttpLimits& limits, bool image, const std::string& url,
-                 const std::string& postBody);
+    // A picture download (GET) or, when !image, a POST of `postBody`, on `curl` (which
+    // must outlive it). Only http and https are spoken; redirects stay on the address's
+    // scheme, except http to https.
+    CurlTransfer(const CurlLibrary& curl, const HttpLimits& limits, bool image,
+                 const std::string& url, const std::string& postBody);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -43,6 +45,7 @@ private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
     std::string failure(CURLcode result) const;
 
+    const CurlLibrary& curl_;
     HttpLimits limits_;
     CURL* easy_ = nullptr;
     std::size_t cap_;

@@ -1,0 +1,73 @@
+#include "engine/platform/net/curl_library.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <mutex>
+#include <type_traits>
+
+#ifndef PETALS_CURL_LIBRARY
+#error "PETALS_CURL_LIBRARY names the libcurl to load (CMakeLists.txt sets it)"
+#endif
+
+namespace engine {
+
+namespace {
+
+CurlLoad load(const std::string& name, CurlLibrary& t) {
+    CurlLoad out;
+    void* object = SDL_LoadObject(name.c_str());
+    if (!object) {
+        out.error = std::string("libcurl could not be loaded: ") + SDL_GetError();
+        return out;
+    }
+    const char* missing = nullptr;
+    const auto bind = [&](const char* function, auto& pointer) {
+        pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(
+            SDL_LoadFunction(object, function));
+        if (!pointer && !missing) missing = function;
+    };
+    bind("curl_global_init", t.global_init);
+    bind("curl_global_cleanup", t.global_cleanup);
+    bind("curl_easy_init", t.easy_init);
+    bind("curl_easy_cleanup", t.easy_cleanup);
+    bind("curl_easy_setopt", t.easy_setopt);
+    bind("curl_easy_getinfo", t.easy_getinfo);
+    bind("curl_easy_strerror", t.easy_strerror);
+    bind("curl_multi_init", t.multi_init);
+    bind("curl_multi_cleanup", t.multi_cleanup);
+    bind("curl_multi_add_handle", t.multi_add_handle);
+    bind("curl_multi_remove_handle", t.multi_remove_handle);
+    bind("curl_multi_perform", t.multi_perform);
+    bind("curl_multi_poll", t.multi_poll);
+    bind("curl_multi_info_read", t.multi_info_read);
+    bind("curl_multi_wakeup", t.multi_wakeup);
+    if (missing) {
+        // An older libcurl, or not libcurl at all. None of it has run, so it can go.
+        out.error = "libcurl could not be loaded: " + name + " has no " + missing;
+        SDL_UnloadObject(object);
+        return out;
+    }
+    out.library = &t;
+    return out;
+}
+
+}  // namespace
+
+const char* systemCurlLibrary() { return PETALS_CURL_LIBRARY; }
+
+const CurlLoad& loadCurlLibrary(const std::string& name) {
+    struct Loaded {
+        CurlLibrary table{};
+        CurlLoad load;
+    };
+    static std::mutex mutex;
+    // Never freed: a loaded library is never unloaded either (see the header).
+    static auto* loaded = new std::map<std::string, Loaded>;
+    std::lock_guard lock(mutex);
+    const auto [it, added] = loaded->try_emplace(name);
+    if (added) it->second.load = load(name, it->second.table);
+    return it->second.load;
+}
+
+}  // namespace engine

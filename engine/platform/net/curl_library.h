@@ -1,0 +1,49 @@
+// libcurl, loaded at run time by the HTTP worker when it makes its first transfer, not
+// linked into the game: libcurl and the libraries it needs (TLS, SSH, LDAP, Kerberos,
+// HTTP/2 ...) are about thirty, and binding them all at start-up made the dynamic loader
+// the largest part of it. The header still gives the types, constants and signatures.
+//
+// A library, once loaded, stays loaded until the process ends: transfers abandoned with
+// CURLOPT_QUICK_EXIT may leave resolver threads running inside it.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <string>
+
+namespace engine {
+
+// The functions of libcurl the HTTP client calls, with the header's signatures.
+struct CurlLibrary {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_global_cleanup) global_cleanup;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_poll) multi_poll;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_wakeup) multi_wakeup;
+};
+
+struct CurlLoad {
+    const CurlLibrary* library = nullptr;  // null when it could not be loaded
+    std::string error;                     // why not: "libcurl could not be loaded: ..."
+};
+
+// The libcurl this build loads: a name the system's loader looks up (libcurl.so.4 on
+// Linux, libcurl.4.dylib on macOS, libcurl.dll on Windows).
+const char* systemCurlLibrary();
+
+// Loads the library `name` (a file name or a path) and all of its functions above, the
+// first time it is asked for; later calls, from any thread, get the same answer, a
+// failure included.
+const CurlLoad& loadCurlLibrary(const std::string& name);
+
+}  // namespace engine
