@@ -303,10 +303,23 @@ TEST_F(HttpClient, WithoutLibcurlEveryTransferFailsAndSaysWhy) {
 
 using HttpOnPlatform = sdl_test::HeadlessFixture;
 
+// The platform's transfers wait for the first frame: none leaves before finishStarting(),
+// all of them after it.
 TEST_F(HttpOnPlatform, PicturesArriveAsSpritesWithTexturesBeforeTheirEvent) {
     http_test::TestServer server;
     const long long id = platform->http().loadImage(server.url("/ok.png"));
     const long long post = platform->http().post(server.url("/echo"), "x");
+    // A whole transfer of another client to the same server: time enough for the held
+    // ones to have reached it too, had they been sent.
+    {
+        engine::CurlHttp probe(*platform, platform->sprites());
+        const long long probed = probe.post(server.url("/echo"), "probe");
+        ASSERT_EQ(waitFor(*platform, [&] { probe.deliverFinished(); }, {probed}).size(), 1u);
+    }
+    EXPECT_EQ(server.handled(), 1);
+    EXPECT_EQ(text(*recordOf(platform->journal(), id), "outcome"), "pending");
+
+    platform->finishStarting();
     const auto events = waitFor(*platform, [] {}, {id, post});
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events.at(id).result.status, 0);
@@ -318,6 +331,7 @@ TEST_F(HttpOnPlatform, PicturesArriveAsSpritesWithTexturesBeforeTheirEvent) {
 
 TEST_F(HttpOnPlatform, ARestartAbandonsTheOldWorldsTransfersAndPictures) {
     http_test::TestServer server;
+    platform->finishStarting();
     engine::Random random(1);
     engine::World world(log, random, platform->sprites(), *platform);
     engine::Room room;

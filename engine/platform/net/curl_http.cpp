@@ -245,11 +245,20 @@ long long CurlHttp::send(const char* kind, const std::string& url, const std::st
         return id;
     }
     shared_->queued.push_back(std::move(request));
-    if (!shared_->worker.joinable())
-        shared_->worker = std::thread([s = shared_.get()] { s->run(); });
-    else
+    if (shared_->worker.joinable())
         shared_->wake();
+    else if (!held_)
+        shared_->worker = std::thread([s = shared_.get()] { s->run(); });
     return id;
+}
+
+void CurlHttp::holdTransfers() { held_ = true; }
+
+void CurlHttp::releaseTransfers() {
+    held_ = false;
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->worker.joinable() && !shared_->queued.empty())
+        shared_->worker = std::thread([s = shared_.get()] { s->run(); });
 }
 
 void CurlHttp::cancelAll() {

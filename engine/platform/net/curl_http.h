@@ -2,8 +2,9 @@
 // interface (with its threaded resolver), so the frame never waits on the network.
 //
 // - loadImage() / post() return a request id at once and put the transfer in a queue
-//   for the worker. The worker starts with the first request and loads libcurl then
-//   (curl_library.h), so a run that sends none costs nothing, not even at start-up.
+//   for the worker. The worker starts with the first request (not before transfers are
+//   released, when they are held) and loads libcurl then (curl_library.h), so a run
+//   that sends none costs nothing, not even at start-up.
 //   Without a libcurl every transfer fails with the reason, and the log warns once.
 // - The worker receives under the bounds of HttpLimits, decodes pictures (PNG only,
 //   sides capped from the header) and queues what has finished.
@@ -52,6 +53,11 @@ public:
 
     // Pictures delivered from now on get textures of `renderer` (null: masks only).
     void setRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+    // While held, requests wait in the queue and the worker (with libcurl) does not
+    // start: the game's first frame does not share the machine with them. Released,
+    // the worker starts with the first request, a waiting one included.
+    void holdTransfers();
+    void releaseTransfers();
 
     long long loadImage(const std::string& url) override;
     long long post(const std::string& url, const std::string& body) override;
@@ -81,6 +87,7 @@ private:
     Platform& platform_;
     SpriteBank& sprites_;
     SDL_Renderer* renderer_ = nullptr;
+    bool held_ = false;
     std::unique_ptr<Shared> shared_;      // the queues and the worker
     std::vector<Sent> sent_;              // main thread's view of what is under way
     std::vector<std::string> delivered_;  // sprite names of delivered pictures

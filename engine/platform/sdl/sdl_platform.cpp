@@ -105,6 +105,8 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     canvas_->drawInto(screen_.get());
     sprites_ = std::make_unique<SpriteBank>();
     http_ = std::make_unique<CurlHttp>(*this, *sprites_);
+    // The first room's requests wait for the first frame (see finishStarting).
+    http_->holdTransfers();
     ads_ = std::make_unique<DesktopAds>(*this);
     auto recorder = std::make_unique<RecordingAudio>();
     recorder_ = recorder.get();
@@ -251,6 +253,7 @@ void SdlPlatform::finishStarting() {
     finishedStarting_ = true;
     const Uint64 started = SDL_GetTicks64();
     if (!options_.headless) openSound();
+    http_->releaseTransfers();
     const int made = sprites_->makeWaitingTextures(*log_);
     log_->note("startup: after the first frame, " +
                std::string(options_.headless ? "" : "sound and ") + std::to_string(made) +

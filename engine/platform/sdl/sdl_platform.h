@@ -107,9 +107,9 @@ public:
     // video, no renderer, no render surface). Call once.
     bool init(Log& log);
     // What the first frame does not need, done once it is on screen: a windowed run
-    // opens its sound device (a recorder until then; missing sound falls back to it)
-    // and makes the textures not drawn yet. Once, after the first presented frame (later
-    // calls do nothing).
+    // opens its sound device (a recorder until then; missing sound falls back to it),
+    // HTTP transfers asked for so far start, and the textures not drawn yet are made. Once, after
+    // the first presented frame (later calls do nothing).
     void finishStarting();
 
     SystemKind system() const override;
