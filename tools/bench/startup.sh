@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Start-up of the game against a bare SDL window of the same size on the same display:
-# runs `petals --frames 1` and `bare_sdl --frames 1` in turn under a private Xvfb,
-# several pairs, and prints the median of each figure and the median ratio of the pairs.
+# runs `petals --frames N` and `bare_sdl --frames N` (N is FRAMES, 1 unless given) in turn
+# under a private Xvfb, several pairs, and prints the median of each figure and the
+# median ratio of the pairs.
 #
-#   tools/bench/startup.sh [BUILD_DIR] [PAIRS]      (default build/release, 15 pairs)
+#   tools/bench/startup.sh [BUILD_DIR] [PAIRS] [FRAMES]   (default build/release, 15, 1)
+#
+# FRAMES is how many frames each run draws before it exits: 2 takes in the game's work of
+# its second frame (what waits for the first one to be on screen) and the bare window's
+# second frame.
 #
 # Figures: first presented frame (each program's own "first frame presented after N ms",
 # counted from the start of main), the whole process (wall time from launch to exit) and
@@ -12,6 +17,8 @@
 set -euo pipefail
 BUILD=${1:-build/release}
 PAIRS=${2:-15}
+FRAMES=${3:-1}
+[[ "$FRAMES" =~ ^[1-9][0-9]*$ ]] || { echo "startup: FRAMES must be a whole number from 1" >&2; exit 2; }
 GAME=$BUILD/petals
 BARE=$BUILD/tools/bare_sdl
 SIZE=540x960
@@ -41,18 +48,18 @@ run() {
 for i in $(seq "$PAIRS"); do
   # Alternate which goes first, so a slow moment of the machine falls on both alike.
   if [ $((i % 2)) -eq 0 ]; then
-    run bare "$BARE" --window "$SIZE" --frames 1
-    run game "$GAME" --window "$SIZE" --frames 1 --data-dir "$WORK/data" --log -
+    run bare "$BARE" --window "$SIZE" --frames "$FRAMES"
+    run game "$GAME" --window "$SIZE" --frames "$FRAMES" --data-dir "$WORK/data" --log -
   else
-    run game "$GAME" --window "$SIZE" --frames 1 --data-dir "$WORK/data" --log -
-    run bare "$BARE" --window "$SIZE" --frames 1
+    run game "$GAME" --window "$SIZE" --frames "$FRAMES" --data-dir "$WORK/data" --log -
+    run bare "$BARE" --window "$SIZE" --frames "$FRAMES"
   fi
 done
 
 col() { awk -v c="$2" '{ print $c }' "$WORK/$1"; }
 ratios() { paste "$WORK/game" "$WORK/bare" | awk -v c="$1" '{ printf "%.4f\n", $c / $(c + 3) }'; }
 
-printf '%-22s %10s %10s %12s\n' "($PAIRS pairs, $SIZE)" bare game "median ratio"
+printf '%-22s %10s %10s %12s\n' "($PAIRS pairs, $SIZE, $FRAMES fr.)" bare game "median ratio"
 printf '%-22s %10s %10s %12.2f\n' "first frame (ms)" "$(col bare 1 | median)" "$(col game 1 | median)" "$(ratios 1 | median)"
 printf '%-22s %10s %10s %12.2f\n' "whole process (ms)" "$(col bare 2 | median)" "$(col game 2 | median)" "$(ratios 2 | median)"
 bare_mem=$(col bare 3 | median); game_mem=$(col game 3 | median)
