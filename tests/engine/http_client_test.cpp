@@ -97,6 +97,9 @@ struct Row {
     int spriteW, spriteH;    // 0 x 0: no picture
     const char* logLine;     // what the one log line says after "http: <url>: "; "" for none
     const char* result;      // a POST's "result"
+    // The time limit that ends it, if one does. Each row runs under limits that leave
+    // the other limit far off, so that a loaded machine cannot end it first.
+    enum class Cut { None, LowSpeed, Total } cut = Cut::None;
 };
 
 const Row kRows[] = {
@@ -105,9 +108,10 @@ const Row kRows[] = {
     {"picture_one_pixel_wide", false, "/thin.png", 0, "200", 1, 5, "", ""},
     {"not_found", false, "/missing.png", -1, "404", 0, 0, "HTTP status 404", ""},
     {"server_error", false, "/error.png", -1, "500", 0, 0, "HTTP status 500", ""},
-    {"stalls", false, "/stall", -1, "", 0, 0, "too slow (under 100 bytes/s for 1 s)", ""},
+    {"stalls", false, "/stall", -1, "", 0, 0, "too slow (under 100 bytes/s for 1 s)", "",
+     Row::Cut::LowSpeed},
     {"dribbles_past_the_limit", false, "/dribble", -1, "200", 0, 0, "no complete answer within 2 s",
-     ""},
+     "", Row::Cut::Total},
     {"closes_early", false, "/early_close", -1, "200", 0, 0, "connection closed early", ""},
     {"truncated_png", false, "/truncated.png", 0, "200", 0, 0, "no picture: PNG does not decode",
      ""},
@@ -130,16 +134,34 @@ const Row kRows[] = {
 };
 
 TEST_F(HttpClient, EachAnswerCompletesAsItShould) {
-    engine::CurlHttp http(platform, sprites, testLimits());
+    // testLimits() (1 s of low speed, 2 s in all) for the row the total time ends; 10 s in
+    // all for the row the low speed ends; time to spare for every other row.
+    engine::HttpLimits speedCut = testLimits(), roomy = testLimits();
+    speedCut.totalMs = roomy.totalMs = 10000;
+    roomy.lowSpeedSeconds = 5;
+    engine::CurlHttp uncut(platform, sprites, roomy), lowSpeed(platform, sprites, speedCut),
+        total(platform, sprites, testLimits());
+    const auto clientFor = [&](Row::Cut cut) -> engine::CurlHttp& {
+        return cut == Row::Cut::LowSpeed ? lowSpeed : cut == Row::Cut::Total ? total : uncut;
+    };
     std::vector<long long> ids;
     std::vector<std::string> urls;
     for (const Row& row : kRows) {
         const std::string address = row.address;
         urls.push_back(address[0] == '/' ? server.url(address) : address);
+        engine::CurlHttp& http = clientFor(row.cut);
         ids.push_back(row.post ? http.post(urls.back(), "hello") : http.loadImage(urls.back()));
     }
-    EXPECT_EQ(http.inFlight(), ids.size());
-    const auto events = wait(http, ids);
+    const auto inFlight = [&] { return uncut.inFlight() + lowSpeed.inFlight() + total.inFlight(); };
+    EXPECT_EQ(inFlight(), ids.size());
+    const auto events = waitFor(
+        platform,
+        [&] {
+            uncut.deliverFinished();
+            lowSpeed.deliverFinished();
+            total.deliverFinished();
+        },
+        ids);
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
         const Row& row = kRows[i];
         SCOPED_TRACE(row.name);
@@ -182,7 +204,7 @@ TEST_F(HttpClient, EachAnswerCompletesAsItShould) {
         EXPECT_EQ(text(*record, "outcome"), row.status == 0 ? "ok" : "failed");
         EXPECT_NE(record->find("bytes"), nullptr);
     }
-    EXPECT_EQ(http.inFlight(), 0u);
+    EXPECT_EQ(inFlight(), 0u);
 }
 
 TEST_F(HttpClient, JournalRecordsTheStartAndLaterTheEnd) {
