@@ -100,6 +100,7 @@ void CallList::drawText(double x, double y, const std::string& text) {
     call.x = x, call.y = y;
     call.text = text;
     call.font = font();
+    call.xscale = call.yscale = textScale();  // a fitted name is drawn smaller
     call.colour = colour();
     call.alpha = alpha();
     call.halign = halign();
@@ -197,18 +198,19 @@ void DirectDrawer::draw(const CallList& list, engine::Size surface, bool toWindo
             if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         } else if (c.kind == CallList::Call::Kind::Text) {
             TTF_Font* ttf = platform_.fonts().find(c.font);
-            const int skip = engine::FontBank::lineHeight(ttf);
+            if (!ttf || c.xscale <= 0) continue;
+            const double s = c.xscale, skip = engine::FontBank::lineHeight(ttf) * s;
             const std::vector<std::string> lines = engine::splitLines(c.text);
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 if (lines[i].empty()) continue;
                 const Line& l = line(c.font, lines[i]);
                 if (!l.texture) continue;
                 double left = c.x;
-                if (c.halign == engine::HAlign::Center) left -= l.w / 2.0;
-                if (c.halign == engine::HAlign::Right) left -= l.w;
+                if (c.halign == engine::HAlign::Center) left -= l.w * s / 2.0;
+                if (c.halign == engine::HAlign::Right) left -= l.w * s;
                 const SDL_FRect dst{float(ox + (left - v.x) * kx),
                                     float(oy + (c.y + double(i) * skip - v.y) * ky),
-                                    float(l.w * kx), float(l.h * ky)};
+                                    float(l.w * s * kx), float(l.h * s * ky)};
                 SDL_SetTextureColorMod(l.texture, c.colour.r, c.colour.g, c.colour.b);
                 SDL_SetTextureAlphaMod(l.texture, alpha);
                 SDL_RenderCopyF(r, l.texture, nullptr, &dst);
