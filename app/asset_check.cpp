@@ -30,10 +30,10 @@ bool isFile(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
-// A frame is an SVG (or a picture rasterized from one at build time).
+// A frame is an SVG, as the sprite loader counts them (it reads the build's baked image
+// in its place when there is a good one): a picture without its SVG is no frame.
 bool hasFrame(const fs::path& sprite, int k) {
-    const std::string n = std::to_string(k);
-    return isFile(sprite / (n + ".svg")) || isFile(sprite / (n + ".png"));
+    return isFile(sprite / (std::to_string(k) + ".svg"));
 }
 
 std::string folderProblem(const char* what, const fs::path& dir) {

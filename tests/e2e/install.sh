@@ -40,7 +40,8 @@ d=$(tail -n 1 "$WORK/elsewhere/run.jsonl")
 grep -q "^log: data/petals.log" "$WORK/elsewhere/data/petals.log" ||
   fail "the log did not go to petals.log in the file area"
 
-# Broken trees: each a copy of the install with one thing taken away.
+# Broken trees: each a copy of the install with one thing taken away (and, in a fourth
+# field, a picture put in its place).
 cases=(
   "sounds_folder|share/petals/sounds|the sounds folder BROKEN/share/petals/sounds is missing"
   "one_sound|share/petals/sounds/snd_rain.wav|the sounds folder BROKEN/share/petals/sounds is missing snd_rain.wav"
@@ -49,13 +50,15 @@ cases=(
   "a_sprite|share/petals/sprites/s_lodyga|the sprites folder BROKEN/share/petals/sprites is missing s_lodyga/0.svg"
   "a_letter|share/petals/sprites/s_alphabet/25.svg|the sprites folder BROKEN/share/petals/sprites is missing s_alphabet/25.svg"
   "a_middle_frame|share/petals/sprites/s_back_petal/1.svg|the sprites folder BROKEN/share/petals/sprites is missing s_back_petal/1.svg"
+  "a_frame_as_png|share/petals/sprites/s_lodyga/0.svg|the sprites folder BROKEN/share/petals/sprites is missing s_lodyga/0.svg|share/petals/sprites/s_lodyga/0.png"
   "all_assets|share/petals|the assets folder BROKEN/share/petals is missing"
 )
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name gone want <<<"$entry"
+  IFS='|' read -r name gone want put <<<"$entry"
   B="$WORK/broken_$name"
   cp -a "$P" "$B"
   rm -rf "${B:?}/$gone"
+  [ -z "$put" ] || cp "$B/share/petals/icon/petals-128.png" "$B/$put"
   set +e
   (cd "$WORK/elsewhere" && "$B/bin/petals" --headless --frames 5 --data-dir data 2>"$WORK/err.txt")
   rc=$?
