@@ -4,10 +4,15 @@
 
 namespace engine {
 
-void RecordingAudio::play(const std::string& sound, int /*priority*/, bool loop) {
+void RecordingAudio::play(const std::string& sound, int priority, bool loop) {
     const auto it = lengths_.find(sound);
-    voices_.push_back({sound, it == lengths_.end() ? kDefaultFrames : it->second, loop});
+    voices_.push_back({sound, it == lengths_.end() ? kDefaultFrames : it->second, loop, priority});
     history_.push_back(sound);
+}
+
+void RecordingAudio::handOver(Audio& device) const {
+    for (const Voice& v : voices_) device.play(v.sound, v.priority, v.loop);
+    if (paused_) device.pauseAll();
 }
 
 bool RecordingAudio::isPlaying(const std::string& sound) const {

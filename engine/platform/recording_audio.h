@@ -28,11 +28,16 @@ public:
     // Every play() so far, in order.
     const std::vector<std::string>& history() const { return history_; }
 
+    // Plays what is playing here on `device` (from the start), paused if this is: what a
+    // stand-in heard is handed on when the real device opens.
+    void handOver(Audio& device) const;
+
 private:
     struct Voice {
         std::string sound;
         int framesLeft;
         bool loop;
+        int priority;
     };
     std::map<std::string, int> lengths_;
     std::vector<Voice> voices_;

@@ -112,4 +112,8 @@ done
 wait_exit
 [ "$rc" = 0 ] || fail "closing the window ended the game with exit $rc"
 [ "$(wc -l <"$WORK/dump2.jsonl")" -ge 1 ] || fail "closing the window left no dump"
+# Right after its first frame a windowed run opened its sound device (the sound
+# recorder, when there is none) and made the textures not drawn yet.
+grep -q "startup: after the first frame, sound and [0-9]* more textures" "$WORK/data/petals.log" ||
+  fail "the run did not finish starting after its first frame"
 echo "PASS desktop_window"

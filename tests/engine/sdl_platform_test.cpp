@@ -247,12 +247,15 @@ TEST(Windowed, FallsBackToSoftwareAndReportsTheRealSystem) {
     EXPECT_EQ(platform.deviceKind(), 0);
     EXPECT_EQ(platform.windowSize().w, 540);
     EXPECT_EQ(platform.displaySize().h, platform.windowSize().h);
-    // The device opens once the first frame is up; until then a recorder stands in.
-    EXPECT_NE(platform.recorder(), nullptr);
+    // The device opens once the first frame is up; until then a recorder stands in, and
+    // what it was asked to play goes on on the device.
+    ASSERT_NE(platform.recorder(), nullptr);
+    platform.audio().play("snd_rain", 1, true);
     platform.beginFrame({0, 0, 800, 1280}, engine::Colour::black());
     platform.endFrame();
     platform.finishStarting();
     EXPECT_EQ(platform.recorder(), nullptr);  // the dummy audio device opened
+    EXPECT_TRUE(platform.audio().isPlaying("snd_rain"));
     platform.audio().play("snd_click", 0, false);
     EXPECT_TRUE(platform.audio().isPlaying("snd_click"));
     std::filesystem::remove_all(options.dataDir);

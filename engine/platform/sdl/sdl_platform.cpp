@@ -266,6 +266,7 @@ void SdlPlatform::setIcon() {
     const std::string svg = options_.assetDir + "/icon/petals.svg";
     SDL_Surface* icon = IMG_Load(baked.c_str());
     if (!icon) {
+        log_->line("platform: cannot read " + baked + " (" + sdlError() + "), drawing the SVG");
         SDL_RWops* file = SDL_RWFromFile(svg.c_str(), "rb");
         icon = file ? IMG_LoadSizedSVG_RW(file, 128, 128) : nullptr;
         if (file) SDL_RWclose(file);
@@ -326,6 +327,8 @@ void SdlPlatform::openSound() {
         } else {
             auto mixer = std::make_unique<SdlAudio>(*log_);
             if (mixer->open(dir)) {
+                // What the stand-in of the first frame was asked to play goes on here.
+                if (recorder_) recorder_->handOver(*mixer);
                 audio_ = std::move(mixer);
                 recorder_ = nullptr;
                 return;
@@ -336,6 +339,7 @@ void SdlPlatform::openSound() {
     }
     auto recorder = std::make_unique<RecordingAudio>();
     measureSounds(dir, *recorder, *log_);
+    if (recorder_) recorder_->handOver(*recorder);
     recorder_ = recorder.get();
     audio_ = std::move(recorder);
 }

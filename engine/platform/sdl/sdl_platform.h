@@ -9,10 +9,10 @@
 // - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
 //   windowH (or, with fitDisplay, a 9:16 window as large as fits 90 % of the display's
 //   usable area, centred on it), an accelerated renderer with vsync (software when that
-//   cannot be had; the log names the one chosen), SDL_mixer sound (a sound recorder,
-//   and one warning, when no audio device opens). F11 and Alt+Enter toggle desktop
-//   fullscreen. SDL's own messages and the sound library's go to the log, never to the
-//   terminal. system() is the real operating system. On a desktop the
+//   cannot be had; the log names the one chosen), SDL_mixer sound from the second frame
+//   on (a sound recorder, and one warning, when no audio device opens). F11 and
+//   Alt+Enter toggle desktop fullscreen. SDL's own messages and the sound library's go to
+//   the log, never to the terminal. system() is the real operating system. On a desktop the
 //   game's display IS its window, so displaySize() is the window's current size; on a
 //   phone it is the display mode's size. deviceKind() is 0 (desktops have no kinds).
 // - Headless: SDL's dummy video driver, a software renderer without vsync (it still
@@ -23,7 +23,7 @@
 // The run loop, in the order the world expects:
 //
 //   engine::SdlPlatform platform(options);
-//   if (!platform.init(log)) return 1;        // finishStarting() after the first frame
+//   if (!platform.init(log)) return 1;
 //   engine::World world(log, random, platform.sprites(), platform);
 //   engine::FrameInput input;
 //   for (;;) {
@@ -38,6 +38,7 @@
 //       platform.beginFrame(world.view(), backgroundColour);
 //       world.draw(platform.canvas());
 //       platform.endFrame();                  // waits for vsync when windowed
+//       platform.finishStarting();            // once the first frame is up: sound, HTTP
 //   }
 //
 // One SdlPlatform at a time per process (it starts and ends SDL). Sprites made by
@@ -153,7 +154,8 @@ public:
     FontBank& fonts() { return *fonts_; }
     // Opens `file` at `pointSize` as font `name`; see FontBank.
     bool loadFont(const std::string& name, const std::string& file, int pointSize);
-    // The sound recorder when sound is recorded (headless, or no device), else null.
+    // The sound recorder when sound is recorded (headless, a window's first frame, or no
+    // device), else null.
     RecordingAudio* recorder() { return recorder_; }
     bool headless() const { return options_.headless; }
     const SdlOptions& options() const { return options_; }
