@@ -37,14 +37,17 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontBank& fonts, Log& log, std::siz
 void SdlCanvas::drawSprite(const Sprite& sprite, int frame, double x, double y, double xscale,
                            double yscale, double angle, Colour blend, double alpha) {
     if (sprite.frameCount() == 0 || !sink_) return;
+    if (xscale == 0 || yscale == 0 || !(alpha > 0)) return;
     const Sprite::Frame& image = sprite.frame(frame);
+    // The texture is made on first draw; when that fails, SDL says why right after.
+    const bool makingNow = sprite.textureWaiting(frame);
     const SharedTexture& texture = sprite.texture(frame);
     if (!texture) {
         if (warned_.insert(sprite.name()).second)
-            log_.line("draw: sprite " + sprite.name() + " has no texture");
+            log_.line("draw: sprite " + sprite.name() + " frame " + std::to_string(frame) +
+                      " has no texture" + (makingNow ? std::string(": ") + SDL_GetError() : ""));
         return;
     }
-    if (xscale == 0 || yscale == 0 || !(alpha > 0)) return;
     DrawCommand c;
     c.texture = texture;
     c.w = sprite.width(), c.h = sprite.height();
