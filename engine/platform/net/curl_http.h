@@ -53,9 +53,10 @@ public:
 
     // Pictures delivered from now on get textures of `renderer` (null: masks only).
     void setRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
-    // While held, requests wait in the queue and the worker (with libcurl) does not
-    // start: the game's first frame does not share the machine with them. Released,
-    // the worker starts with the first request, a waiting one included.
+    // Called before the first request, holds the worker (and libcurl's loading) back:
+    // requests wait in the queue until releaseTransfers(), which starts the worker for
+    // them, so the game's first frame does not share the machine with them. A worker
+    // already running is not held.
     void holdTransfers();
     void releaseTransfers();
 

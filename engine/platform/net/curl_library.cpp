@@ -42,10 +42,19 @@ CurlLoad load(const std::string& name, CurlLibrary& t) {
     bind("curl_multi_poll", t.multi_poll);
     bind("curl_multi_info_read", t.multi_info_read);
     bind("curl_multi_wakeup", t.multi_wakeup);
+    bind("curl_version_info", t.version_info);
     if (missing) {
         // An older libcurl, or not libcurl at all. None of it has run, so it can go.
         out.error = "libcurl could not be loaded: " + name + " has no " + missing;
         SDL_UnloadObject(object);
+        return out;
+    }
+    const curl_version_info_data* version = t.version_info(CURLVERSION_NOW);
+    if (!version || version->version_num < kOldestCurl) {
+        // It would take the options it does not know as not given: the address rules
+        // among them.
+        out.error = "libcurl could not be loaded: " + name + " is version " +
+                    (version && version->version ? version->version : "?") + ", older than 7.85";
         return out;
     }
     out.library = &t;

@@ -30,7 +30,12 @@ struct CurlLibrary {
     decltype(&curl_multi_poll) multi_poll;
     decltype(&curl_multi_info_read) multi_info_read;
     decltype(&curl_multi_wakeup) multi_wakeup;
+    decltype(&curl_version_info) version_info;
 };
+
+// The oldest libcurl the client speaks to: 7.85 has CURLOPT_PROTOCOLS_STR, which keeps
+// transfers and their redirects to http and https. An older one would ignore it.
+constexpr unsigned kOldestCurl = 0x075500;
 
 struct CurlLoad {
     const CurlLibrary* library = nullptr;  // null when it could not be loaded
@@ -42,8 +47,8 @@ struct CurlLoad {
 const char* systemCurlLibrary();
 
 // Loads the library `name` (a file name or a path) and all of its functions above, the
-// first time it is asked for; later calls, from any thread, get the same answer, a
-// failure included.
+// first time it is asked for, and refuses one older than kOldestCurl; later calls, from
+// any thread, get the same answer, a failure included.
 const CurlLoad& loadCurlLibrary(const std::string& name);
 
 }  // namespace engine
