@@ -134,13 +134,15 @@ const Row kRows[] = {
 };
 
 TEST_F(HttpClient, EachAnswerCompletesAsItShould) {
-    // testLimits() (1 s of low speed, 2 s in all) for the row the total time ends; 10 s in
-    // all for the row the low speed ends; time to spare for every other row.
-    engine::HttpLimits speedCut = testLimits(), roomy = testLimits();
+    // 2 s in all and a low-speed cut that cannot come first for the row the total time
+    // ends; 1 s of low speed and 10 s in all for the row the low speed ends; time to spare
+    // for every other row.
+    engine::HttpLimits totalCut = testLimits(), speedCut = testLimits(), roomy = testLimits();
+    totalCut.lowSpeedSeconds = 5;
     speedCut.totalMs = roomy.totalMs = 10000;
     roomy.lowSpeedSeconds = 5;
     engine::CurlHttp uncut(platform, sprites, roomy), lowSpeed(platform, sprites, speedCut),
-        total(platform, sprites, testLimits());
+        total(platform, sprites, totalCut);
     const auto clientFor = [&](Row::Cut cut) -> engine::CurlHttp& {
         return cut == Row::Cut::LowSpeed ? lowSpeed : cut == Row::Cut::Total ? total : uncut;
     };
@@ -348,6 +350,7 @@ TEST_F(HttpOnPlatform, PicturesArriveAsSpritesWithTexturesBeforeTheirEvent) {
     EXPECT_EQ(events.at(post).result.values.at("result"), "echo:x");
     const engine::Sprite* sprite = platform->sprites().find(engine::loadedImageName(id));
     ASSERT_NE(sprite, nullptr);
+    EXPECT_FALSE(sprite->textureWaiting(0));  // made when it arrived, not when drawn
     EXPECT_NE(sprite->texture(0), nullptr);
 }
 

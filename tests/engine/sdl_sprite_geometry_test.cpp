@@ -141,6 +141,7 @@ struct Analysis {
     std::function<std::uint32_t(int, int)> rgba;  // 0xRRGGBBAA of pixel (x, y)
     engine::Rect bounds;
     bool opaque, uniform;
+    int padding = 0;  // bytes after each row (0xFF, solid if read as a pixel)
 };
 
 const Analysis kAnalyses[] = {
@@ -179,6 +180,21 @@ const Analysis kAnalyses[] = {
      {0, 0, 3, 2},
      false,
      false},
+    {"larger_image_is_cut_to_the_sprite",
+     8,
+     5,
+     [](int x, int y) { return x < 6 && y < 4 ? 0x336699FFu : 0u; },
+     {0, 0, 6, 4},
+     true,
+     true},
+    {"padded_rows",
+     6,
+     4,
+     [](int x, int y) { return x >= 2 && x < 4 && y >= 1 && y < 3 ? 0x336699FFu : 0u; },
+     {2, 1, 4, 3},
+     false,
+     false,
+     8},
 };
 
 class FrameAnalysis : public ::testing::TestWithParam<Analysis> {};
@@ -186,12 +202,14 @@ class FrameAnalysis : public ::testing::TestWithParam<Analysis> {};
 TEST_P(FrameAnalysis, FindsTheSolidBoxOpacityAndUniformity) {
     const Analysis& c = GetParam();
     std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < c.imageH; ++y)
+    for (int y = 0; y < c.imageH; ++y) {
         for (int x = 0; x < c.imageW; ++x)
             for (int shift = 24; shift >= 0; shift -= 8)
                 pixels.push_back(std::uint8_t(c.rgba(x, y) >> shift));
+        pixels.insert(pixels.end(), std::size_t(c.padding), 0xFF);
+    }
     engine::Sprite sprite("s_probe", 6, 4, 0, 0);
-    sprite.addFrame(pixels.data(), c.imageW, c.imageH, c.imageW * 4, nullptr);
+    sprite.addFrame(pixels.data(), c.imageW, c.imageH, c.imageW * 4 + c.padding, nullptr);
     const engine::Rect& m = sprite.maskBounds();
     EXPECT_EQ(m.left, c.bounds.left);
     EXPECT_EQ(m.top, c.bounds.top);
@@ -206,9 +224,11 @@ TEST_P(FrameAnalysis, FindsTheSolidBoxOpacityAndUniformity) {
                                   std::uint8_t(first >> 8)}));
         EXPECT_EQ(sprite.frame(0).uniformAlpha, std::uint8_t(first));
     }
-    for (int y = 0; y < c.imageH; ++y)
-        for (int x = 0; x < c.imageW; ++x)
-            EXPECT_EQ(sprite.solidAt(0, x + 0.5, y + 0.5), (c.rgba(x, y) & 0xFF) >= 64)
+    // Over the sprite: solid where the image has alpha from 64 on, nowhere beyond it.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(sprite.solidAt(0, x + 0.5, y + 0.5),
+                      x < c.imageW && y < c.imageH && (c.rgba(x, y) & 0xFF) >= 64)
                 << x << "," << y;
 }
 
