@@ -14,12 +14,8 @@ REPS=${2:-9}
 BENCH=$BUILD/bench/petals_bench
 [ -x "$BENCH" ] || { echo "frames: no $BENCH (cmake --preset release && cmake --build --preset release)" >&2; exit 1; }
 
-WORK=$(mktemp -d)
-XVFB_PID=""
-cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
-start_xvfb || { echo "bench: no X server could be started" >&2; exit 1; }
+bench_x_server
 display=$DISPLAY
 
 run() {  # title, then environment

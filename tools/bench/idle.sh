@@ -16,13 +16,8 @@ GAME=$BUILD/petals
 BARE=$BUILD/tools/bare_sdl
 for f in "$GAME" "$BARE"; do [ -x "$f" ] || { echo "idle: no $f (build first)" >&2; exit 1; }; done
 
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() { for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"; }
-trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
-start_xvfb || { echo "bench: no X server could be started" >&2; exit 1; }
-PIDS+=("$XVFB_PID")
+bench_x_server
 
 # CPU time of a process so far, in clock ticks (fields 14 and 15 of /proc/PID/stat).
 cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -35,7 +30,7 @@ for round in $(seq "$ROUNDS"); do
   game=$!
   "$BARE" --window 540x960 --frames "$frames" 2>"$WORK/bare.log" &
   bare=$!
-  PIDS+=("$game" "$bare")
+  BENCH_PIDS+=("$game" "$bare")
   sleep 3  # start-up, the fitting and the field's drop are over
   g0=$(cpu "$game"); b0=$(cpu "$bare")
   sleep "$SECONDS_MEASURED"

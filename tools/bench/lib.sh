@@ -18,5 +18,16 @@ start_xvfb() {
   return 1
 }
 
+# bench_x_server: how every benchmark script starts: a scratch folder WORK and a private
+# X server (start_xvfb), both gone at exit with every process listed in BENCH_PIDS;
+# exits with a message when no server starts.
+bench_x_server() {
+  WORK=$(mktemp -d)
+  BENCH_PIDS=()
+  trap 'kill "${BENCH_PIDS[@]}" 2>/dev/null; rm -rf "$WORK"' EXIT
+  start_xvfb || { echo "bench: no X server could be started" >&2; exit 1; }
+  BENCH_PIDS+=("$XVFB_PID")
+}
+
 # median: the median of the numbers on standard input, one a line.
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -25,12 +25,8 @@ SIZE=540x960
 for f in "$GAME" "$BARE"; do [ -x "$f" ] || { echo "startup: no $f (build first)" >&2; exit 1; }; done
 [ -x /usr/bin/time ] || { echo "startup: needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 
-WORK=$(mktemp -d)
-XVFB_PID=""
-cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
 source "$(dirname "$0")/lib.sh"
-start_xvfb || { echo "bench: no X server could be started" >&2; exit 1; }
+bench_x_server
 
 # run NAME COMMAND...: one run; appends "first_ms wall_ms peak_kb" to $WORK/NAME.
 run() {
