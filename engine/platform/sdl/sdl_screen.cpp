@@ -424,7 +424,7 @@ void SdlScreen::finishWrites() {
     writes_.clear();
 }
 
-bool SdlScreen::finishWriting(const std::string& path) {
+bool SdlScreen::collectWritesTo(const std::string& path) {
     bool written = true;
     for (PendingWrite& write : writes_)
         if (write.job->path == path) {
@@ -432,7 +432,11 @@ bool SdlScreen::finishWriting(const std::string& path) {
             written = write.job->error.empty();
         }
     std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
-    return written && Screen::finishWriting(path);
+    return written;
+}
+
+bool SdlScreen::finishWriting(const std::string& path) {
+    return collectWritesTo(path) && Screen::finishWriting(path);
 }
 
 bool SdlScreen::saveScreenshot(const std::string& path) { return savePng(readWindow(), path); }
@@ -449,9 +453,7 @@ bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& pa
             auto* row = static_cast<Uint8*>(image->pixels) + py * image->pitch;
             for (int px = part.x - x; px < part.x - x + part.w; ++px) row[px * 4 + 3] = 255;
         }
-    for (PendingWrite& write : writes_)
-        if (write.job->path == path) collect(write);
-    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
+    collectWritesTo(path);  // an earlier write to the same file ends first
     auto job = std::make_unique<PngJob>(PngJob{image, path, ""});
     const auto run = [](void* data) {
         auto* png = static_cast<PngJob*>(data);
@@ -487,9 +489,10 @@ std::unique_ptr<Sprite> SdlScreen::spriteOf(SDL_Surface* image, const std::strin
                                             double originX, double originY) {
     if (!image) return nullptr;
     auto sprite = std::make_unique<Sprite>(name, image->w, image->h, originX, originY);
-    sprite->addFrame(image, renderer_);
+    // A capture without its texture would be drawn as nothing: none at all is clearer.
+    const bool made = sprite->addFrame(image, renderer_);
     SDL_FreeSurface(image);
-    return sprite->frameCount() == 1 ? std::move(sprite) : nullptr;
+    return made ? std::move(sprite) : nullptr;
 }
 
 }  // namespace engine

@@ -147,7 +147,10 @@ private:
     };
     // Waits for the write's thread, if it still has one, and journals or logs the outcome.
     void collect(PendingWrite& write);
-    // A one-frame sprite made from `image`, which it frees; null without an image.
+    // Waits for the writes to `path` under way; false when the last of them failed.
+    bool collectWritesTo(const std::string& path);
+    // A one-frame sprite made from `image`, which it frees; null without an image or when
+    // its texture cannot be made.
     std::unique_ptr<Sprite> spriteOf(SDL_Surface* image, const std::string& name, double originX,
                                      double originY);
 
