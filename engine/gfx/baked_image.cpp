@@ -84,14 +84,13 @@ std::vector<std::uint8_t> encodeBaked(const std::uint8_t* rgba, int w, int h, in
     return out;
 }
 
-bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error,
-                 int maxSide) {
+bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error) {
     if (size < kHeader || std::memcmp(data, kMagic, 4) != 0) {
         error = "not a baked image";
         return false;
     }
     const std::uint32_t w = get32(data + 4), h = get32(data + 8), codes = get32(data + 12);
-    if (w == 0 || h == 0 || w > std::uint32_t(maxSide) || h > std::uint32_t(maxSide)) {
+    if (w == 0 || h == 0 || w > std::uint32_t(kMaxBakedSide) || h > std::uint32_t(kMaxBakedSide)) {
         error =
             "a baked image of " + std::to_string(w) + "x" + std::to_string(h) + " is not possible";
         return false;

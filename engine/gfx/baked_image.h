@@ -27,9 +27,9 @@ struct BakedImage {
 // The file content for `w` x `h` RGBA pixels, rows `pitch` bytes apart.
 std::vector<std::uint8_t> encodeBaked(const std::uint8_t* rgba, int w, int h, int pitch);
 // Decodes a file's content into `out`; false with the reason in `error` when it is not a
-// whole, well-formed baked image of at most `maxSide` pixels a side.
-bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error,
-                 int maxSide = 16384);
+// whole, well-formed baked image of at most kMaxBakedSide pixels a side.
+constexpr int kMaxBakedSide = 16384;
+bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error);
 // Reads and decodes `path`; false with the reason in `error`.
 bool loadBaked(const std::string& path, BakedImage& out, std::string& error);
 

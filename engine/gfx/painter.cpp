@@ -89,8 +89,8 @@ void Painter::paint(const DrawCommand& command, const PixelMap& map, bool cached
         paintImage(command, map, cached);
 }
 
-void Painter::paintAll(const DrawList& list, const PixelMap& map, bool cached) {
-    for (const DrawCommand& command : list.commands) paint(command, map, cached);
+void Painter::paintAll(const DrawList& list, const PixelMap& map) {
+    for (const DrawCommand& command : list.commands) paint(command, map, false);
     flush();
 }
 

@@ -42,9 +42,9 @@ public:
     // Paints `command` through `map`; `cached` false leaves the pose cache out (a
     // capture drawn once at another scale).
     void paint(const DrawCommand& command, const PixelMap& map, bool cached = true);
-    // Paints every command of `list` in order, the last batch included (the clear is the
-    // caller's).
-    void paintAll(const DrawList& list, const PixelMap& map, bool cached);
+    // Paints every command of `list` in order without the pose cache, the last batch
+    // included (the clear is the caller's): a capture drawn once at another scale.
+    void paintAll(const DrawList& list, const PixelMap& map);
     // A frame has been drawn: the batch goes out and the pose cache lets go of what it
     // did not draw.
     void endFrame();

@@ -44,7 +44,6 @@ public:
     void endFrame();
 
     std::size_t size() const { return entries_.size(); }
-    std::size_t pixels() const { return pixels_; }
     long long hits() const { return hits_; }
     long long made() const { return made_; }
 

@@ -24,6 +24,25 @@ Sprite::Sprite(std::string name, int width, int height, double originX, double o
 
 Sprite::~Sprite() = default;
 
+namespace {
+
+// A blending texture of `renderer` holding the pixels, or empty when it cannot be made.
+SharedTexture textureFrom(const std::uint8_t* rgba, int w, int h, int pitch,
+                          SDL_Renderer* renderer) {
+    if (!renderer || w <= 0 || h <= 0) return {};
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, rgba, pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (!texture) return {};
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return shareTexture(texture);
+}
+
+}  // namespace
+
 bool Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
@@ -88,35 +107,9 @@ bool Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitc
         frame.uniform = false;
     }
     frames_.push_back(std::move(frame));
-    return !renderer || makeTexture(frameCount() - 1, rgba, imageW, imageH, pitch, renderer);
-}
-
-namespace {
-
-// A blending texture of `renderer` holding the pixels, or empty when it cannot be made.
-SharedTexture textureFrom(const std::uint8_t* rgba, int w, int h, int pitch,
-                          SDL_Renderer* renderer) {
-    if (!renderer || w <= 0 || h <= 0) return {};
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (texture && SDL_UpdateTexture(texture, nullptr, rgba, pitch) != 0) {
-        SDL_DestroyTexture(texture);
-        texture = nullptr;
-    }
-    if (!texture) return {};
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return shareTexture(texture);
-}
-
-}  // namespace
-
-bool Sprite::makeTexture(int index, const std::uint8_t* rgba, int w, int h, int pitch,
-                         SDL_Renderer* renderer) {
-    if (index < 0 || index >= frameCount()) return false;
-    Frame& frame = frames_[static_cast<std::size_t>(index)];
-    frame.hold = textureFrom(rgba, w, h, pitch, renderer);
-    frame.waiting = BakedImage{};
-    return frame.hold != nullptr;
+    if (!renderer) return true;
+    frames_.back().hold = textureFrom(rgba, imageW, imageH, pitch, renderer);
+    return frames_.back().hold != nullptr;
 }
 
 void Sprite::keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer) {
@@ -318,11 +311,9 @@ int SpriteBank::makeWaitingTextures(Log& log) {
     return made;
 }
 
-int SpriteBank::loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log) {
+int SpriteBank::loadAll(const std::string& assetDir, Log& log) {
     startLoading(assetDir);
-    const int loaded = finishLoading(renderer, log);
-    makeWaitingTextures(log);
-    return loaded;
+    return finishLoading(nullptr, log);
 }
 
 const Sprite* SpriteBank::find(const std::string& name) const {

@@ -62,10 +62,6 @@ public:
     // and flags, and its texture when `renderer` is set. False when a texture was asked
     // for and could not be made (the frame is added all the same, with masks only).
     bool addFrame(const std::uint8_t* rgba, int w, int h, int pitch, SDL_Renderer* renderer);
-    // Gives frame `index` a texture of `renderer` from the pixels it was added from;
-    // false when it cannot be made.
-    bool makeTexture(int index, const std::uint8_t* rgba, int w, int h, int pitch,
-                     SDL_Renderer* renderer);
     // Keeps `pixels` (the frame's own, as added) for a texture of `renderer` that is made
     // the first time texture(index) is asked for.
     void keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer);
@@ -108,13 +104,13 @@ public:
     SpriteBank(const SpriteBank&) = delete;
     SpriteBank& operator=(const SpriteBank&) = delete;
 
-    // Loads all sprites of `assetDir`/sprites; logs and skips what cannot be read.
-    // Returns the number of sprites loaded.
-    int loadAll(const std::string& assetDir, SDL_Renderer* renderer, Log& log);
+    // Loads all sprites of `assetDir`/sprites without textures (sizes and masks, for
+    // logic); logs and skips what cannot be read. Returns the number of sprites loaded.
+    int loadAll(const std::string& assetDir, Log& log);
     // loadAll in two halves: the art is read on worker threads from startLoading() on,
     // while the caller opens its window; finishLoading() waits for it, keeps the pixels
     // for textures of `renderer` made on first use, logs what could not be read and
-    // returns the count. loadAll makes every texture at once.
+    // returns the count.
     void startLoading(const std::string& assetDir);
     int finishLoading(SDL_Renderer* renderer, Log& log);
     // Makes the textures not drawn yet (once the first frame is up, say), so a room seen

@@ -40,7 +40,7 @@ protected:
     static void SetUpTestSuite() {
         log_.toStderr(false);
         bank_ = new engine::SpriteBank();
-        bank_->loadAll(kAssets.string(), nullptr, log_);
+        bank_->loadAll(kAssets.string(), log_);
     }
     static void TearDownTestSuite() {
         delete bank_;

@@ -167,7 +167,7 @@ protected:
         out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
     }
     const engine::Sprite* load() {
-        bank_.loadAll(dir_.string(), nullptr, log_);
+        bank_.loadAll(dir_.string(), log_);
         return bank_.find("s_box");
     }
     std::filesystem::path dir_;

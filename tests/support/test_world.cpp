@@ -7,7 +7,7 @@ engine::SpriteBank& sharedSprites() {
         auto* made = new engine::SpriteBank();
         engine::Log quiet;
         quiet.toStderr(false);
-        made->loadAll(PETALS_ASSET_DIR, nullptr, quiet);
+        made->loadAll(PETALS_ASSET_DIR, quiet);
         return made;
     }();
     return *bank;

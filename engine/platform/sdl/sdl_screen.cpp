@@ -242,7 +242,7 @@ Letterbox SdlScreen::letterbox() const { return fitSurface(outputSize(), size_);
 
 void SdlScreen::paintAgain(const PixelMap& map) {
     if (!painter_.poseCache()) {
-        painter_.paintAll(list_, map, false);
+        painter_.paintAll(list_, map);
         return;
     }
     // A software renderer samples moving images nearest to keep up with the frame rate;
@@ -256,7 +256,7 @@ void SdlScreen::paintAgain(const PixelMap& map) {
         sampling.emplace_back(texture, mode);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
-    painter_.paintAll(list_, map, false);
+    painter_.paintAll(list_, map);
     // Queued draws read a texture's sampling when they run: run them before restoring it.
     SDL_RenderFlush(renderer_);
     for (const auto& [texture, mode] : sampling) SDL_SetTextureScaleMode(texture, mode);
