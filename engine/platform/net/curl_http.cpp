@@ -41,6 +41,10 @@ struct CurlHttp::Finished {
 struct CurlHttp::Shared {
     Shared(const HttpLimits& l, std::string library) : limits(l), library(std::move(library)) {}
     void run();
+    // Starts the worker on run() (mutex held).
+    void start() {
+        worker = std::thread([this] { run(); });
+    }
     Finished finish(const Request& request, CurlTransfer& transfer, CURLcode result);
     // Wakes the worker from its wait (mutex held).
     void wake() {
@@ -248,7 +252,7 @@ long long CurlHttp::send(const char* kind, const std::string& url, const std::st
     if (shared_->worker.joinable())
         shared_->wake();
     else if (!held_)
-        shared_->worker = std::thread([s = shared_.get()] { s->run(); });
+        shared_->start();
     return id;
 }
 
@@ -257,8 +261,7 @@ void CurlHttp::holdTransfers() { held_ = true; }
 void CurlHttp::releaseTransfers() {
     held_ = false;
     std::lock_guard lock(shared_->mutex);
-    if (!shared_->worker.joinable() && !shared_->queued.empty())
-        shared_->worker = std::thread([s = shared_.get()] { s->run(); });
+    if (!shared_->worker.joinable() && !shared_->queued.empty()) shared_->start();
 }
 
 void CurlHttp::cancelAll() {
