@@ -97,12 +97,7 @@ echo "terminal: $(cat "$WORK/err.txt")"
 # the game WM_DELETE_WINDOW.
 "$PETALS" --data-dir "$WORK/data" --dump "$WORK/dump2.jsonl" --dump-every 1000 --seed 9 2>/dev/null &
 GAME_PID=$!
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --name '^Petals$' 2>/dev/null | head -1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "the second game's window did not appear"
+win=$(wait_window)
 # Closed once it has shown a frame, so that there is a frame to dump.
 for _ in $(seq 100); do
   grep -q "first frame presented" "$WORK/data/petals.log" 2>/dev/null && break

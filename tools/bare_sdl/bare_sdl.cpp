@@ -9,9 +9,8 @@
 //   bare_sdl [--window WxH] [--surface WxH] [--frames N]
 //
 // It prints "first frame presented after N ms" (from the start of main) when the first
-// frame is on screen, and at exit "cpu N ms" (user + system time of the whole run).
+// frame is on screen.
 #include <SDL.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,13 +23,6 @@ namespace {
 
 bool parseSize(const char* text, int& w, int& h) {
     return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
-}
-
-long cpuMillis() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000L +
-           (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000L;
 }
 
 }  // namespace
@@ -119,6 +111,5 @@ int main(int argc, char** argv) {
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    std::fprintf(stderr, "cpu %ld ms\n", cpuMillis());
     return 0;
 }

@@ -11,12 +11,13 @@
 set -euo pipefail
 BUILD=${1:-build/release}
 REPS=${2:-9}
+# The tables are medians, which the benchmark library gives for two repetitions or more.
+[[ "$REPS" =~ ^[0-9]+$ ]] && [ "$REPS" -ge 2 ] || { echo "frames: REPETITIONS must be 2 or more" >&2; exit 2; }
 BENCH=$BUILD/bench/petals_bench
 [ -x "$BENCH" ] || { echo "frames: no $BENCH (cmake --preset release && cmake --build --preset release)" >&2; exit 1; }
 
 source "$(dirname "$0")/lib.sh"
 bench_x_server
-display=$DISPLAY
 
 run() {  # title, then environment
   local title=$1
@@ -40,7 +41,7 @@ run() {  # title, then environment
 }
 
 run "Software renderer, dummy window"
-run "Pure CPU path, X window" DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+run "Pure CPU path, X window" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
   SDL_FRAMEBUFFER_ACCELERATION=0
-run "OpenGL on llvmpipe, X window" DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl \
+run "OpenGL on llvmpipe, X window" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl \
   SDL_RENDER_VSYNC=0
