@@ -1,5 +1,8 @@
 #include "engine/gfx/baked_image.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -153,6 +156,30 @@ bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, st
         error = "the baked image has codes beyond its last pixel";
         return false;
     }
+    return true;
+}
+
+bool rasterizeSvg(const std::string& path, BakedImage& out, std::string& error) {
+    SDL_Surface* image = IMG_Load(path.c_str());
+    if (!image) {
+        error = IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(image);
+    if (!rgba) {
+        error = SDL_GetError();
+        return false;
+    }
+    out.w = rgba->w, out.h = rgba->h;
+    out.rgba.resize(std::size_t(out.w) * std::size_t(out.h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.h; ++y)
+        std::memcpy(out.rgba.data() + std::size_t(y) * std::size_t(out.w) * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    std::size_t(out.w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
     return true;
 }
 

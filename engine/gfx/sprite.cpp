@@ -1,7 +1,6 @@
 #include "engine/gfx/sprite.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -169,27 +168,7 @@ bool readFrame(const std::filesystem::path& svg, BakedImage& out, std::vector<st
         if (loadBaked(baked.string(), out, why)) return true;
         notes.push_back("sprites: " + why + "; drawing " + svg.string() + " instead");
     }
-    SDL_Surface* image = IMG_Load(svg.string().c_str());
-    if (!image) {
-        error = IMG_GetError();
-        return false;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(image);
-    if (!rgba) {
-        error = SDL_GetError();
-        return false;
-    }
-    out.w = rgba->w, out.h = rgba->h;
-    out.rgba.resize(std::size_t(out.w) * std::size_t(out.h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < out.h; ++y)
-        std::memcpy(out.rgba.data() + std::size_t(y) * std::size_t(out.w) * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    std::size_t(out.w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
+    return rasterizeSvg(svg.string(), out, error);
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 // runs this whenever the art changes. An SVG that cannot be rasterized gets no baked
 // image (an old one is removed), and the game reports it when it loads the sprite.
 // Exit status: 0, or 1 when the manifest is missing or a file cannot be written.
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,22 +26,17 @@ namespace {
 bool bake(const fs::path& svg, int& baked) {
     fs::path out = svg;
     out.replace_extension(".pxl");
-    SDL_Surface* image = IMG_Load(svg.string().c_str());
-    SDL_Surface* rgba =
-        image ? SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (image) SDL_FreeSurface(image);
-    if (!rgba) {
+    engine::BakedImage image;
+    std::string why;
+    if (!engine::rasterizeSvg(svg.string(), image, why)) {
         std::fprintf(stderr, "artbake: %s: %s; left to the game\n", svg.string().c_str(),
-                     IMG_GetError());
+                     why.c_str());
         std::error_code ignored;
         fs::remove(out, ignored);
         return true;
     }
-    SDL_LockSurface(rgba);
-    const std::vector<std::uint8_t> data = engine::encodeBaked(
-        static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    const std::vector<std::uint8_t> data =
+        engine::encodeBaked(image.rgba.data(), image.w, image.h, image.w * 4);
     // Written aside and renamed into place, so an interrupted build leaves no half file.
     const fs::path partial = out.string() + ".part";
     {
