@@ -29,9 +29,16 @@ for _ in $(seq 50); do [ -s "$WORK/opened.txt" ] && break; sleep 0.1; done
 opened=$(head -n 1 "$WORK/opened.txt")
 [ "$opened" = "file://$WORK/data/share.png" ] || fail "the opener got '$opened'"
 [ -s "$WORK/data/share.png" ] || fail "share.png is not there to open"
-link=$(xclip -o -selection clipboard 2>/dev/null || true)
-[ "$link" = "https://play.google.com/store/apps/details?id=com.petals.loveoracle" ] ||
-  fail "the clipboard holds '$link'"
+# The game takes the clipboard before it calls the opener, but its requests reach the X
+# server when it next talks to it (its next frame), which a busy machine can put after
+# the opener's file: the clipboard is read until it holds the link.
+want="https://play.google.com/store/apps/details?id=com.petals.loveoracle"
+for _ in $(seq 50); do
+  link=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [ "$link" = "$want" ] && break
+  sleep 0.1
+done
+[ "$link" = "$want" ] || fail "the clipboard holds '$link'"
 wait_dump 'true'
 sleep 0.3
 all_dumps | jq -e '[.[].platform.notices[]] | index("Picture saved, link copied") != null' >/dev/null ||
