@@ -79,18 +79,17 @@ protected:
 };
 
 TEST_F(Frames, ACaptureIsOnePictureWhicheverWayTheFrameReachedTheWindow) {
-    // A window larger than the surface: frames are drawn into the surface.
+    // The fixture's window is smaller than the surface: frames go straight into it.
+    drawScene();
+    EXPECT_TRUE(platform->sdlScreen().drawsToWindow());
+    const std::vector<Uint32> intoWindow = surface();
+    ASSERT_EQ(intoWindow.size(), 800u * 1280u);
+    // A larger one: frames are drawn into the surface. Either way the capture draws the
+    // frame's commands again at one pixel per room unit, to the same picture.
     open({1600, 2560});
     drawScene();
     EXPECT_FALSE(platform->sdlScreen().drawsToWindow());
-    const std::vector<Uint32> intoSurface = surface();
-    ASSERT_EQ(intoSurface.size(), 800u * 1280u);
-    // A smaller one: straight into the window. Either way the capture draws the frame's
-    // commands again at one pixel per room unit, to the same picture.
-    open({540, 960});
-    drawScene();
-    EXPECT_TRUE(platform->sdlScreen().drawsToWindow());
-    EXPECT_EQ(differing(surface(), intoSurface, 0), 0);
+    EXPECT_EQ(differing(surface(), intoWindow, 0), 0);
 }
 
 TEST_F(Frames, TheScreenshotIsTheWindowAsDrawn) {
