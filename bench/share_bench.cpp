@@ -31,7 +31,6 @@ struct BloomedFlower {
             world->runFrame({});
             game.drawEngine(*world);
         }
-        platform = &game.platform();
     }
     ~BloomedFlower() {
         world.reset();
@@ -40,7 +39,6 @@ struct BloomedFlower {
     bench::BenchGame& game = bench::sharedGame();
     std::string folder;
     engine::Random random{1};
-    engine::SdlPlatform* platform = nullptr;
     std::unique_ptr<engine::World> world;
 };
 
@@ -50,8 +48,8 @@ constexpr int kW = o_flower::kSnapW, kH = o_flower::kSnapH;
 void BM_SnapshotKeyedCapture(benchmark::State& state) {
     BloomedFlower scene;
     for (auto _ : state) {
-        auto picture = scene.platform->screen().captureSurfaceKeyed(kX, kY, kW, kH, "ikona",
-                                                                    kW / 2.0, kH / 2.0);
+        auto picture = scene.game.platform().screen().captureSurfaceKeyed(kX, kY, kW, kH, "ikona",
+                                                                          kW / 2.0, kH / 2.0);
         benchmark::DoNotOptimize(picture.get());
     }
 }
@@ -60,7 +58,7 @@ void BM_SnapshotPngInTheFrame(benchmark::State& state) {
     BloomedFlower scene;
     const std::string path = scene.folder + "/share.png";
     for (auto _ : state) {
-        SDL_Surface* image = scene.platform->sdlScreen().readSurface(kX, kY, kW, kH);
+        SDL_Surface* image = scene.game.platform().sdlScreen().readSurface(kX, kY, kW, kH);
         IMG_SavePNG(image, path.c_str());
         SDL_FreeSurface(image);
     }
@@ -70,9 +68,9 @@ void BM_SnapshotPngOffTheFrame(benchmark::State& state) {
     BloomedFlower scene;
     const std::string path = scene.folder + "/share.png";
     for (auto _ : state) {
-        scene.platform->screen().saveSurfacePng(kX, kY, kW, kH, path);
+        scene.game.platform().screen().saveSurfacePng(kX, kY, kW, kH, path);
         state.PauseTiming();
-        scene.platform->sdlScreen().finishWrites();
+        scene.game.platform().sdlScreen().finishWrites();
         state.ResumeTiming();
     }
 }
@@ -89,7 +87,7 @@ namespace {
 void BM_SnapshotReadBack(benchmark::State& state) {
     BloomedFlower scene;
     for (auto _ : state) {
-        SDL_Surface* image = scene.platform->sdlScreen().readSurface(kX, kY, kW, kH);
+        SDL_Surface* image = scene.game.platform().sdlScreen().readSurface(kX, kY, kW, kH);
         SDL_FreeSurface(image);
     }
 }
