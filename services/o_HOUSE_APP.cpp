@@ -158,6 +158,8 @@ void o_HOUSE_APP::onStep() {
     closePosition(cx, cy);
     const double px = w.input().x, py = w.input().y;
     w.resumeAll();
+    // The press was ours: what wakes now must not also take it, or its lift, for its own.
+    w.takePress();
     if (std::abs(px - cx) <= kCloseHit && std::abs(py - cy) <= kCloseHit) {
         w.log().line("House add dismissed");
     } else {

@@ -18,6 +18,7 @@
 #include "shell/globals.h"
 #include "shell/run_options.h"
 #include "tests/support/test_world.h"
+#include "ui/o_facebook_button.h"
 
 namespace {
 
@@ -32,6 +33,18 @@ public:
         if (world().input().pressed) ++presses;
     }
     int steps = 0, presses = 0;
+};
+
+// Lies beneath the overlay, made after it as the rooms' objects are: what its Step sees
+// of the pointer.
+class Beneath : public engine::Instance {
+public:
+    ENGINE_KIND(beneath)
+    void onStep() override {
+        const engine::FrameInput& in = world().input();
+        presses += in.pressed, downs += in.down, releases += in.released;
+    }
+    int presses = 0, downs = 0, releases = 0;
 };
 
 struct OverlayWorld : testing_support::TestWorld {
@@ -492,6 +505,60 @@ TEST(HouseApp, PressesWhileItPopsInReachTheGameNotTheOverlay) {
     EXPECT_EQ(ow.house(), nullptr);
     EXPECT_EQ(ow.bystander->presses, 1);
     EXPECT_EQ(ow.platform.journal().opened.size(), 1u);
+}
+
+// The press that closes the overlay or opens the store page is the overlay's alone: the
+// objects it resumes in that frame do not see it, nor its hold, nor its lift (a link
+// button's Released would open a second page wherever the press began).
+TEST(HouseApp, APressItTakesIsNoPressForWhatLiesBeneath) {
+    const std::string social = "https://social.test/petals";
+    const std::string store = std::string(config::kStoreWeb) + "com.petals.tulip";
+    enum Where { CloseMark, Picture, LinkButton };
+    const struct {
+        const char* name;
+        Where where;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"the close mark", CloseMark, {}},
+        {"the picture", Picture, {store}},
+        {"a link button below the picture", LinkButton, {store}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayWorld ow;
+        globals(ow.world).facebook_page = social;
+        auto* button = ow.world.create<o_facebook_button>(0, 0);
+        auto* beneath = ow.world.create<Beneath>(0, 0);
+        ow.frames(40);  // the button has popped in
+        engine::Rect box;
+        ASSERT_TRUE(button->bbox(box));
+        const double bx = (box.left + box.right) / 2, by = (box.top + box.bottom) / 2;
+        ow.ready(400, 600, "com.petals.tulip");
+        ow.frames(30);
+        o_HOUSE_APP* h = ow.house();
+        ASSERT_EQ(h->deactivated_all, 1);
+        ASSERT_FALSE(by >= h->ypos && by <= h->ypos + 600 * h->scale) << "below the picture";
+        beneath->presses = beneath->downs = beneath->releases = 0;
+        double px = 400, py = 640;
+        if (c.where == CloseMark) h->closePosition(px, py);
+        if (c.where == LinkButton) px = bx, py = by;
+        ow.press(px, py);
+        ow.hold(px, py);
+        ow.hold(px, py);
+        ow.release();
+        ow.frames(3);
+        EXPECT_EQ(ow.house(), nullptr);
+        EXPECT_EQ(ow.platform.journal().opened, c.opened);
+        EXPECT_EQ(beneath->presses + beneath->downs + beneath->releases, 0);
+        EXPECT_EQ(button->clicked, 0);
+
+        // The game goes on: the next tap on the button is the button's.
+        ow.press(bx, by);
+        ow.release();
+        std::vector<std::string> after = c.opened;
+        after.push_back(social);
+        EXPECT_EQ(ow.platform.journal().opened, after);
+    }
 }
 
 TEST(HouseApp, OnIosThePressOpensTheAppStorePage) {
