@@ -142,8 +142,17 @@ TEST(InputScript, NamesTheLineOfAMalformedEvent) {
         {"# ok\n1 up now\n", "line 2: unexpected words"},
         {"1 jump\n", "line 1: unknown event jump"},
         {"2\n", "line 1: missing event"},
-        {"1 ads 1e12\n", "line 1: ads code 1000000000000 is out of range"},
+        {"1 ads\n", "line 1: ads needs a code"},
+        {"1 ads 1000000000000\n", "line 1: ads code 1000000000000 is out of range"},
         {"1 ads -2147483649\n", "line 1: ads code -2147483649 is out of range"},
+        {"1 ads 99999999999999999999\n", "line 1: ads code 99999999999999999999 is out of range"},
+        // A code is written in decimal digits only, never read as another number.
+        {"1 ads 0x25A\n", "line 1: ads code must be a whole decimal number"},
+        {"1 ads 6.02e2\n", "line 1: ads code must be a whole decimal number"},
+        {"1 ads 602.0\n", "line 1: ads code must be a whole decimal number"},
+        {"1 ads +602\n", "line 1: ads code must be a whole decimal number"},
+        {"1 ads 602x status=1\n", "line 1: ads code must be a whole decimal number"},
+        {"1 ads status=1\n", "line 1: ads code must be a whole decimal number"},
         {"99999999999999999999 up\n", "line 1: frame 99999999999999999999 is out of range"},
     };
     for (const Case& c : cases) {
