@@ -193,6 +193,9 @@ int runGame(const CommandLine& o) {
         }
         const long long skippedBefore = clock.skipped();
         const int due = o.headless ? 1 : clock.due(SDL_GetPerformanceCounter());
+        // A whole frame is the logic frames since the last drawn one and its drawing, on
+        // the same clock as the drawing.
+        const std::clock_t frameStart = std::clock();
         for (int i = 0; i < due && running; ++i) {
             const long long frame = world.frame() + 1;
             bool dumpNow = false, quitNow = false;
@@ -227,9 +230,11 @@ int runGame(const CommandLine& o) {
             world.draw(platform.canvas());
             overlay.draw(platform.canvas(), world.view());
             platform.endFrame();
-            const double drawMillis = double(std::clock() - drawStart) * 1000.0 / CLOCKS_PER_SEC;
-            stats.drawn(drawMillis);
-            recent.drawn(drawMillis);
+            const std::clock_t drawEnd = std::clock();
+            const double drawMillis = double(drawEnd - drawStart) * 1000.0 / CLOCKS_PER_SEC;
+            const double frameMillis = double(drawEnd - frameStart) * 1000.0 / CLOCKS_PER_SEC;
+            stats.drawn(drawMillis, frameMillis);
+            recent.drawn(drawMillis, frameMillis);
             if (!presented) {
                 presented = true;
                 const std::chrono::duration<double, std::milli> took =

@@ -10,7 +10,7 @@ start_x
 FRAMES=600
 number='[0-9]+\.[0-9]'
 line_re() {  # label renderer
-  echo "^$1: renderer $2, ([0-9]+) drawn, draw median $number ms, p99 $number ms, max $number ms, ([0-9]+) missed$"
+  echo "^$1: renderer $2, ([0-9]+) drawn, draw median $number ms, p99 $number ms, max $number ms, frame median $number ms, p99 $number ms, max $number ms, ([0-9]+) missed$"
 }
 
 # These runs end normally, and at exit the system's D-Bus and GL libraries leave a few
@@ -41,6 +41,11 @@ play() {  # renderer, then environment for the run
   missed=$(echo "$closing" | sed -E "s/$(line_re frames "$renderer")/\2/")
   [ "$drawn" -ge 1 ] && [ "$drawn" -le "$FRAMES" ] || fail "$renderer: $drawn frames drawn of $FRAMES"
   [ $((drawn + missed)) -ge "$FRAMES" ] || fail "$renderer: $drawn drawn and $missed missed of $FRAMES"
+  # A whole frame holds its drawing: each of its figures is at least the drawing's.
+  echo "$closing" | awk '{
+      for (i = 1; i <= NF; ++i) if ($i == "median" || $i == "p99" || $i == "max") v[++n] = $(i + 1)
+      for (k = 1; k <= 3; ++k) if (v[k + 3] + 0 < v[k] + 0) exit 1
+    }' || fail "$renderer: a frame figure below its draw figure: $closing"
   echo "$renderer: $closing"
 }
 

@@ -71,33 +71,48 @@ TEST(FrameClock, WaitsUntilTheNextFrameAndCatchesUpAFewAtMost) {
 
 const std::regex kLine(
     R"(frames: renderer [a-z0-9]+, \d+ drawn, draw median \d+\.\d ms, p99 \d+\.\d ms, )"
-    R"(max \d+\.\d ms, \d+ missed)");
+    R"(max \d+\.\d ms, frame median \d+\.\d ms, p99 \d+\.\d ms, max \d+\.\d ms, \d+ missed)");
 
-TEST(FrameStats, SummarizesDrawTimesAndMissedFrames) {
+TEST(FrameStats, SummarizesDrawAndWholeFrameTimesAndMissedFrames) {
     FrameStats stats;
     EXPECT_EQ(stats.summary("software"),
               "frames: renderer software, 0 drawn, draw median 0.0 ms, p99 0.0 ms, max 0.0 ms, "
-              "0 missed");
-    // 98 quick frames, one slow, one very slow (beyond the histogram).
-    for (int i = 0; i < 98; ++i) stats.drawn(2.0 + 0.01 * (i % 10));
-    stats.drawn(9.0);
-    stats.drawn(450.0);
+              "frame median 0.0 ms, p99 0.0 ms, max 0.0 ms, 0 missed");
+    // 98 quick frames, one slow, one very slow (beyond the histogram); the logic adds a
+    // little to each, and most to one whose drawing is quick (a snapshot's frame, say).
+    for (int i = 0; i < 97; ++i) stats.drawn(2.0 + 0.01 * (i % 10), 2.53 + 0.01 * (i % 10));
+    stats.drawn(2.0, 40.0);
+    stats.drawn(9.0, 9.2);
+    stats.drawn(450.0, 451.0);
     stats.missed(3);
-    EXPECT_NEAR(stats.percentile(0.5), 2.05, 0.001);  // the 50th frame took 2.04 ms
-    EXPECT_NEAR(stats.percentile(0.99), 9.0, 0.011);
-    EXPECT_EQ(stats.percentile(1.0), 450.0);
-    EXPECT_EQ(stats.maxMillis(), 450.0);
+    EXPECT_NEAR(stats.draw().percentile(0.5), 2.05, 0.001);  // the 50th frame drew in 2.04 ms
+    EXPECT_NEAR(stats.draw().percentile(0.99), 9.0, 0.011);
+    EXPECT_EQ(stats.draw().percentile(1.0), 450.0);
+    EXPECT_EQ(stats.draw().max(), 450.0);
+    EXPECT_NEAR(stats.frame().percentile(0.5), 2.58, 0.001);
+    EXPECT_NEAR(stats.frame().percentile(0.99), 40.0, 0.011);
+    EXPECT_EQ(stats.frame().max(), 451.0);
     const std::string line = stats.summary("opengl");
     EXPECT_TRUE(std::regex_match(line, kLine)) << line;
     EXPECT_EQ(line,
               "frames: renderer opengl, 100 drawn, draw median 2.0 ms, p99 9.0 ms, max 450.0 ms, "
-              "3 missed");
+              "frame median 2.6 ms, p99 40.0 ms, max 451.0 ms, 3 missed");
     stats.reset();
     EXPECT_EQ(stats.drawnCount(), 0);
     EXPECT_EQ(stats.missedCount(), 0);
-    EXPECT_EQ(stats.maxMillis(), 0);
-    stats.drawn(-1);  // a clock that stepped back counts as nothing
-    EXPECT_EQ(stats.maxMillis(), 0);
+    EXPECT_EQ(stats.draw().max(), 0);
+    EXPECT_EQ(stats.frame().max(), 0);
+}
+
+TEST(FrameStats, AWholeFrameIsNeverShorterThanItsDrawingAndBadClocksCountAsNothing) {
+    FrameStats stats;
+    stats.drawn(3.0, 1.0);  // a frame clock read coarser than the drawing's
+    EXPECT_EQ(stats.frame().max(), 3.0);
+    stats.reset();
+    stats.drawn(-1, -2);  // a clock that stepped back
+    EXPECT_EQ(stats.draw().max(), 0);
+    EXPECT_EQ(stats.frame().max(), 0);
+    EXPECT_EQ(stats.drawnCount(), 1);
 }
 
 }  // namespace
