@@ -376,12 +376,15 @@ template <class S>
 void add(const std::string& name) {
     benchmark::RegisterBenchmark((name + "/Logic").c_str(), logic<S>)
         ->Unit(benchmark::kMicrosecond);
+    // Wall time, and the CPU time of every thread (a renderer's rasterizers included).
     benchmark::RegisterBenchmark((name + "/Engine").c_str(), engineDraw<S>)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark((name + "/SdlDirect").c_str(), sdlDirect<S>)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->MeasureProcessCPUTime();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "flower/o_flower.h"
+#include "ui/o_share_button.h"
 
 namespace {
 
@@ -95,3 +96,56 @@ void BM_SnapshotReadBack(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SnapshotReadBack)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Whole frames (the logic frame and the drawing, presented) around the snapshot, each in
+// a fresh game played to that moment with its last frames drawn, as the player meets
+// it: `flower_snapshot/SnapshotFrame` is the frame whose Alarm 0 takes the snapshot,
+// `flower_snapshot/Frame` the ordinary frame before it (the petals still growing).
+// `framesLeft` is the alarm's count when the timed frame starts: 1 fires it.
+void wholeFrameBefore(benchmark::State& state, int framesLeft) {
+    bench::BenchGame& game = bench::sharedGame();
+    engine::Random random{1};
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<engine::World> world = game.startGame("flower", 1, random);
+        const auto alarm = [&world] {
+            const o_flower* head = world->first<o_flower>();
+            return head ? head->alarm[0] : -1;
+        };
+        // The logic alone until the head has grown and armed the snapshot, then every
+        // frame drawn, so the render surface and its caches hold what they would.
+        for (int i = 0; i < 1000 && alarm() <= 0; ++i) world->runFrame({});
+        if (alarm() <= 0) bench::die("the flower never armed its snapshot");
+        while (alarm() > framesLeft) {
+            world->runFrame({});
+            game.drawEngine(*world);
+        }
+        state.ResumeTiming();
+        world->runFrame({});
+        game.drawEngine(*world);
+        state.PauseTiming();
+        if ((framesLeft == 1) != world->exists<o_share_button>())
+            bench::die("the snapshot was not taken in the frame measured");
+        game.platform().sdlScreen().finishWrites();  // long done when the next game comes
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_FrameBeforeSnapshot(benchmark::State& state) { wholeFrameBefore(state, 2); }
+void BM_SnapshotWholeFrame(benchmark::State& state) { wholeFrameBefore(state, 1); }
+
+}  // namespace
+
+BENCHMARK(BM_FrameBeforeSnapshot)
+    ->Name("flower_snapshot/Frame")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_SnapshotWholeFrame)
+    ->Name("flower_snapshot/SnapshotFrame")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# The frame benchmarks (bench/scenes.cpp) on each render path, as a table: per scene the
+# The frame benchmarks (bench/scenes.cpp) on each render path, as tables: per scene the
 # logic frame, the engine's frame, plain SDL's frame of the same calls and their ratio,
-# medians of interleaved repetitions (the machine may be busy with other work).
+# the engine's CPU time (every thread) and the whole frame's CPU against the floor (one
+# window-sized picture copied and presented, bench/frame_floor.cpp, its own row); then
+# the frame the flower's snapshot is taken in beside the ordinary frame before it, both
+# whole (logic and drawing). Medians of interleaved repetitions (the machine may be busy
+# with other work).
 #
 #   tools/bench/frames.sh [BUILD_DIR] [REPETITIONS]     (default build/release, 9)
+#
+# FRAMES_JSON=DIR keeps each path's benchmark output there as JSON.
 #
 # Paths: the dummy window with the software renderer; a real X window (a private Xvfb)
 # with the software renderer into an unaccelerated framebuffer, the pure CPU path; and
@@ -29,15 +35,28 @@ run() {  # title, then environment
   echo
   echo "$title ($(grep -o 'bench: .*' "$WORK/err.txt" | head -1 | sed 's/^bench: //'))"
   echo
-  echo "| scene | logic (µs) | engine (ms) | plain SDL (ms) | engine / SDL |"
-  echo "|---|---:|---:|---:|---:|"
+  echo "| scene | logic (µs) | engine (ms) | plain SDL (ms) | engine / SDL | engine CPU (ms) | frame CPU / floor CPU |"
+  echo "|---|---:|---:|---:|---:|---:|---:|"
   jq -r '
+    def r(k): . * k | round / k;
     [.benchmarks[] | select(.aggregate_name == "median")
-     | {scene: (.run_name | split("/")[0]), kind: (.run_name | split("/")[1]), t: .real_time}]
-    | group_by(.scene)[]
-    | (map({(.kind): .t}) | add) as $m
-    | "| \(.[0].scene) | \($m.Logic * 10 | round / 10) | \($m.Engine * 100 | round / 100) | \($m.SdlDirect * 100 | round / 100) | \($m.Engine / $m.SdlDirect * 100 | round / 100) |"' \
+     | {scene: (.run_name | split("/")[0]), kind: (.run_name | split("/")[1]), t: .real_time, cpu: .cpu_time}]
+    | (map(select(.scene == "floor"))[0]) as $floor
+    | "| floor: one window-sized copy presented | | \($floor.t | r(100)) | | | \($floor.cpu | r(100)) | 1 |",
+      (map(select(.kind == "Logic" or .kind == "Engine" or .kind == "SdlDirect")) | group_by(.scene)[]
+       | (map({(.kind): .}) | add) as $m
+       | "| \(.[0].scene) | \($m.Logic.t | r(10)) | \($m.Engine.t | r(100)) | \($m.SdlDirect.t | r(100)) | \($m.Engine.t / $m.SdlDirect.t | r(100)) | \($m.Engine.cpu | r(100)) | \(($m.Engine.cpu + $m.Logic.t / 1000) / $floor.cpu | r(100)) |")' \
     "$WORK/out.json"
+  echo
+  echo "| whole frames | ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | ordinary CPU (ms) | snapshot CPU (ms) |"
+  echo "|---|---:|---:|---:|---:|---:|"
+  jq -r '
+    def r(k): . * k | round / k;
+    [.benchmarks[] | select(.aggregate_name == "median" and (.run_name | startswith("flower_snapshot/")))
+     | {(.run_name | split("/")[1]): {t: .real_time, cpu: .cpu_time}}] | add
+    | "| flower_snapshot | \(.Frame.t | r(100)) | \(.SnapshotFrame.t | r(100)) | \(.SnapshotFrame.t / .Frame.t | r(100)) | \(.Frame.cpu | r(100)) | \(.SnapshotFrame.cpu | r(100)) |"' \
+    "$WORK/out.json"
+  [ -z "${FRAMES_JSON:-}" ] || cp "$WORK/out.json" "$FRAMES_JSON/${title//[ ,]/_}.json"
 }
 
 run "Software renderer, dummy window"

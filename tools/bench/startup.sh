@@ -4,11 +4,13 @@
 # under a private Xvfb, several pairs, and prints the median of each figure and the
 # median ratio of the pairs.
 #
-#   tools/bench/startup.sh [BUILD_DIR] [PAIRS] [FRAMES]   (default build/release, 15, 1)
+#   tools/bench/startup.sh [BUILD_DIR] [PAIRS] [FRAMES] [GAME OPTIONS...]
+#                                              (default build/release, 15, 1, none)
 #
 # FRAMES is how many frames each run draws before it exits: 2 takes in the game's work of
 # its second frame (what waits for the first one to be on screen) and the bare window's
-# second frame.
+# second frame. GAME OPTIONS go to the game only: `startup.sh build/release 5 1500
+# --autoplay` compares the peak memory of 25 s of play with the bare window's 25 s.
 #
 # Figures: first presented frame (each program's own "first frame presented after N ms",
 # counted from the start of main), the whole process (wall time from launch to exit) and
@@ -18,6 +20,8 @@ set -euo pipefail
 BUILD=${1:-build/release}
 PAIRS=${2:-15}
 FRAMES=${3:-1}
+shift $(( $# < 3 ? $# : 3 ))
+GAME_OPTIONS=("$@")
 [[ "$FRAMES" =~ ^[1-9][0-9]*$ ]] || { echo "startup: FRAMES must be a whole number from 1" >&2; exit 2; }
 GAME=$BUILD/petals
 BARE=$BUILD/tools/bare_sdl
@@ -45,9 +49,9 @@ for i in $(seq "$PAIRS"); do
   # Alternate which goes first, so a slow moment of the machine falls on both alike.
   if [ $((i % 2)) -eq 0 ]; then
     run bare "$BARE" --window "$SIZE" --frames "$FRAMES"
-    run game "$GAME" --window "$SIZE" --frames "$FRAMES" --data-dir "$WORK/data" --log -
+    run game "$GAME" --window "$SIZE" --frames "$FRAMES" --data-dir "$WORK/data" --log - "${GAME_OPTIONS[@]}"
   else
-    run game "$GAME" --window "$SIZE" --frames "$FRAMES" --data-dir "$WORK/data" --log -
+    run game "$GAME" --window "$SIZE" --frames "$FRAMES" --data-dir "$WORK/data" --log - "${GAME_OPTIONS[@]}"
     run bare "$BARE" --window "$SIZE" --frames "$FRAMES"
   fi
 done
@@ -55,6 +59,7 @@ done
 col() { awk -v c="$2" '{ print $c }' "$WORK/$1"; }
 ratios() { paste "$WORK/game" "$WORK/bare" | awk -v c="$1" '{ printf "%.4f\n", $c / $(c + 3) }'; }
 
+[ ${#GAME_OPTIONS[@]} -eq 0 ] || echo "game options: ${GAME_OPTIONS[*]}"
 printf '%-22s %10s %10s %12s\n' "($PAIRS pairs, $SIZE, $FRAMES fr.)" bare game "median ratio"
 printf '%-22s %10s %10s %12.2f\n' "first frame (ms)" "$(col bare 1 | median)" "$(col game 1 | median)" "$(ratios 1 | median)"
 printf '%-22s %10s %10s %12.2f\n' "whole process (ms)" "$(col bare 2 | median)" "$(col game 2 | median)" "$(ratios 2 | median)"
