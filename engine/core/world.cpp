@@ -9,6 +9,33 @@
 
 namespace engine {
 
+namespace {
+
+// Orders `order` by depth, larger first, keeping the order of equal depths (creation
+// order): a stable merge sort through `scratch`, which keeps its memory from frame to
+// frame where std::stable_sort would take a buffer every time.
+void sortByDepth(std::vector<Instance*>& order, std::vector<Instance*>& scratch) {
+    const std::size_t n = order.size();
+    scratch.resize(n);
+    std::vector<Instance*>* from = &order;
+    std::vector<Instance*>* to = &scratch;
+    for (std::size_t width = 1; width < n; width *= 2) {
+        for (std::size_t left = 0; left < n; left += 2 * width) {
+            const std::size_t mid = std::min(left + width, n),
+                              right = std::min(left + 2 * width, n);
+            std::size_t i = left, j = mid, k = left;
+            while (i < mid && j < right)
+                (*to)[k++] = (*from)[j]->depth > (*from)[i]->depth ? (*from)[j++] : (*from)[i++];
+            while (i < mid) (*to)[k++] = (*from)[i++];
+            while (j < right) (*to)[k++] = (*from)[j++];
+        }
+        std::swap(from, to);
+    }
+    if (from != &order) order.swap(scratch);
+}
+
+}  // namespace
+
 World::World(Log& log, Random& random, SpriteBank& sprites, Platform& platform)
     : log_(log), random_(random), sprites_(sprites), platform_(platform) {
     platform_.useLog(log_);
@@ -228,11 +255,11 @@ void World::draw(Canvas& canvas) {
                               bg.y + bg.sprite->originY() * ys, xs, ys, 0, bg.blend, bg.alpha);
     }
 
-    std::vector<Instance*> order;
+    std::vector<Instance*>& order = drawOrder_;
+    order.clear();
     for (auto& owned : instances_)
         if (owned->alive_ && owned->active && owned->visible) order.push_back(owned.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+    sortByDepth(order, drawScratch_);
     for (Instance* it : order)
         if (it->alive_) it->onDraw(canvas);
     for (Instance* it : order)

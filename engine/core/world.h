@@ -182,6 +182,7 @@ private:
     Platform& platform_;
     Tweens tweens_;
     std::vector<std::unique_ptr<Instance>> instances_;
+    std::vector<Instance*> drawOrder_, drawScratch_;  // kept from frame to frame
     std::unordered_map<std::uint64_t, Instance*> byId_;
     std::uint64_t nextId_ = 100000;
     std::vector<Room> roomDefs_;  // as defined, for restarts

@@ -74,6 +74,34 @@ TEST_F(FrameTest, PassesRunInCreationOrderAndDrawingByDepthLargerFirst) {
                              "a:drawend", "c:drawend"}));
 }
 
+TEST_F(FrameTest, DrawingOrderHoldsForManyInstancesAndEveryFrame) {
+    // Odd counts and long runs of one depth are where a merge of sorted runs slips.
+    oneRoom();
+    struct Made {
+        std::string name;
+        int depth, made;
+    };
+    std::vector<Made> made;
+    for (int i = 0; i < 37; ++i) {
+        std::string name = "i";
+        name += std::to_string(i);  // (a sum of strings trips GCC 12's -Wrestrict at -O3)
+        made.push_back({name, (i * 7) % 5 - 2, i});
+        spawn(made.back().name, 0, 0, made.back().depth);
+    }
+    std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.made < b.made;
+    });
+    Lines expected;
+    for (const char* handler : {":draw", ":drawend"})
+        for (const Made& m : made) expected.push_back(m.name + handler);
+    take();
+    for (int round = 0; round < 2; ++round) {
+        engine::RecordingCanvas canvas;
+        world.draw(canvas);
+        EXPECT_EQ(take(), expected) << "round " << round;
+    }
+}
+
 TEST_F(FrameTest, InvisibleInstancesAreNotDrawnButStillStep) {
     oneRoom();
     auto* a = spawn<Sprited>("a");

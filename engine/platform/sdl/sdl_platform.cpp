@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <dlfcn.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +27,20 @@
 namespace engine {
 
 namespace {
+
+// Mesa's llvmpipe takes a 64 KiB block for every draw call of a frame and frees them
+// once the frame is rasterized: 1,000 sprites of alternating textures are 1,000 draws,
+// some 64 MiB. glibc hands the free top of the heap back to the system once it is larger
+// than its trim threshold, which moves with the sizes freed before; where it sits below
+// a frame's blocks, every frame shrinks the heap and grows it again, page by zeroed page
+// (thousands of brk calls, 2.6 times the frame's time on llvmpipe here). A fixed
+// threshold keeps them. Fixing it also fixes the size from which blocks come straight
+// from the system (128 KiB), so large buffers still go back to it when freed.
+void keepHeapTop() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
 
 std::string sdlError() { return SDL_GetError(); }
 
@@ -146,6 +163,7 @@ void SdlPlatform::shutdown() {
 
 bool SdlPlatform::init(Log& log) {
     log_ = &log;
+    keepHeapTop();
     useLog(log);
     if (options_.windowW <= 0 || options_.windowH <= 0) {
         log.warn("platform: window size " + std::to_string(options_.windowW) + "x" +
