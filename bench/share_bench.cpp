@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -137,6 +139,39 @@ void wholeFrameBefore(benchmark::State& state, int framesLeft) {
 void BM_FrameBeforeSnapshot(benchmark::State& state) { wholeFrameBefore(state, 2); }
 void BM_SnapshotWholeFrame(benchmark::State& state) { wholeFrameBefore(state, 1); }
 
+// The frames after the snapshot's, in which the screen makes the whole picture: each
+// iteration is one of them (the first to the last of a game's, in turn), with the
+// longest of them all as `longest_ms`.
+void BM_FramesAfterSnapshot(benchmark::State& state) {
+    bench::BenchGame& game = bench::sharedGame();
+    engine::Random random{1};
+    std::unique_ptr<engine::World> world;
+    double longest = 0;
+    long long after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!world || !game.platform().sdlScreen().capturing()) {
+            if (world) game.platform().sdlScreen().finishWrites();
+            world = game.startGame("flower", 1, random);
+            for (int i = 0; i < 1000 && !world->exists<o_share_button>(); ++i) {
+                world->runFrame({});
+                game.drawEngine(*world);
+            }
+            if (!game.platform().sdlScreen().capturing()) bench::die("no picture in steps");
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        world->runFrame({});
+        game.drawEngine(*world);
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took.count());
+        ++after;
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["frames"] = double(after);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameBeforeSnapshot)
@@ -146,6 +181,11 @@ BENCHMARK(BM_FrameBeforeSnapshot)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_SnapshotWholeFrame)
     ->Name("flower_snapshot/SnapshotFrame")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_FramesAfterSnapshot)
+    ->Name("flower_snapshot/FramesAfter")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

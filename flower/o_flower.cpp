@@ -224,10 +224,11 @@ void o_flower::onAlarm(int index) {
     engine::Platform& platform = w.platform();
     w.destroyAll<o_share_button>();
     ikona.reset();
-    // The surface still holds the frame drawn last.
-    ikona = platform.screen().captureSurfaceKeyed(kSnapX, kSnapY, kSnapW, kSnapH,
-                                                  "ikona_" + std::to_string(id()), kSnapW / 2.0,
-                                                  kSnapH / 2.0);
+    // The surface still holds the frame drawn last. The whole thumbnail takes a press, and
+    // it is shown at its button's scale: the screen may make it whole over the next frames.
+    ikona = platform.screen().captureSurfaceKeyedInSteps(kSnapX, kSnapY, kSnapW, kSnapH,
+                                                         "ikona_" + std::to_string(id()),
+                                                         kSnapW / 2.0, kSnapH / 2.0, kShareScale);
     if (!platform.screen().saveSurfacePng(kSnapX, kSnapY, kSnapW, kSnapH,
                                           platform.fileArea() + "share.png"))
         w.log().line("snapshot: share.png was not written");
@@ -235,7 +236,6 @@ void o_flower::onAlarm(int index) {
         w.log().line("snapshot: no picture, so no share button");
         return;
     }
-    ikona->fillMasks();  // the whole thumbnail takes a press
     o_share_button* button = w.create<o_share_button>(kShareX, kShareY);
     button->sprite = ikona.get();
     button->image_xscale = button->image_yscale = kShareScale;

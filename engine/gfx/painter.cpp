@@ -89,9 +89,61 @@ void Painter::paint(const DrawCommand& command, const PixelMap& map, bool cached
         paintImage(command, map, cached);
 }
 
-void Painter::paintAll(const DrawList& list, const PixelMap& map) {
-    for (const DrawCommand& command : list.commands) paint(command, map, false);
+void Painter::paintAll(const DrawList& list, const PixelMap& map, const SDL_Rect* within,
+                       std::size_t first, std::size_t last) {
+    last = std::min(last, list.commands.size());
+    for (std::size_t i = first; i < last; ++i) {
+        const DrawCommand& command = list.commands[i];
+        if (within) {
+            const SDL_Rect box = bounds(command, map);
+            if (!SDL_HasIntersection(&box, within)) continue;
+        }
+        paint(command, map, false);
+    }
     flush();
+}
+
+bool Painter::covers(const DrawCommand& c, const PixelMap& map, const SDL_Rect& rect) {
+    if (c.kind != DrawCommand::Kind::Image || !c.texture || !c.opaque || c.uniform ||
+        c.alpha != 255 || std::fmod(c.angle, 360.0) != 0)
+        return false;
+    const double ax = c.xscale * map.kx, ay = c.yscale * map.ky;
+    const double left = map.px(c.x) - c.originX * ax, top = map.py(c.y) - c.originY * ay;
+    return left <= rect.x - 1 && top <= rect.y - 1 && left + c.w * ax >= rect.x + rect.w + 1 &&
+           top + c.h * ay >= rect.y + rect.h + 1;
+}
+
+SDL_Rect Painter::bounds(const DrawCommand& c, const PixelMap& map) {
+    double left, top, right, bottom;
+    if (c.kind == DrawCommand::Kind::Fill) {
+        if (c.alpha == 0) return {};
+        left = map.px(std::min(c.x, c.x2)), right = map.px(std::max(c.x, c.x2));
+        top = map.py(std::min(c.y, c.y2)), bottom = map.py(std::max(c.y, c.y2));
+    } else {
+        const double ax = c.xscale * map.kx, ay = c.yscale * map.ky;
+        if (!c.texture || !(ax > 0) || !(ay > 0) || c.alpha == 0) return {};
+        // The image's corners about its origin, turned as the painter turns them.
+        const double a = -c.angle * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
+        const double ox = map.px(c.x), oy = map.py(c.y);
+        left = top = INFINITY, right = bottom = -INFINITY;
+        for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
+            const double x = (cx * c.w - c.originX) * ax, y = (cy * c.h - c.originY) * ay;
+            const double px = ox + x * ca - y * sa, py = oy + x * sa + y * ca;
+            left = std::min(left, px), right = std::max(right, px);
+            top = std::min(top, py), bottom = std::max(bottom, py);
+        }
+    }
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) ||
+        !std::isfinite(bottom))
+        return {};
+    // Two pixels to spare: rounding to whole pixels, and smoothing reaching past an edge.
+    const auto whole = [](double v) {
+        constexpr double kLimit = 1 << 28;  // far beyond any target, and within an int
+        return int(std::clamp(v, -kLimit, kLimit));
+    };
+    const int x0 = whole(std::floor(left)) - 2, top0 = whole(std::floor(top)) - 2;
+    const int x1 = whole(std::ceil(right)) + 2, bottom1 = whole(std::ceil(bottom)) + 2;
+    return {x0, top0, x1 - x0, bottom1 - top0};
 }
 
 void Painter::endFrame() {
@@ -136,8 +188,14 @@ void Painter::paintImage(const DrawCommand& c, const PixelMap& map, bool cached)
     SDL_SetTextureColorMod(texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(texture, c.alpha);
     if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &pivot,
-                      static_cast<SDL_RendererFlip>(flip));
+    // Drawn again for a capture, an upright image is blitted straight: a software
+    // renderer then scales only what lands inside the target, where its turned copy would
+    // first make the whole image at its new size (the background: a million pixels).
+    if (!cached && upright && flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &pivot,
+                          static_cast<SDL_RendererFlip>(flip));
     if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);

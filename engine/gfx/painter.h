@@ -13,6 +13,8 @@
 
 #include <SDL_render.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,9 +44,18 @@ public:
     // Paints `command` through `map`; `cached` false leaves the pose cache out (a
     // capture drawn once at another scale).
     void paint(const DrawCommand& command, const PixelMap& map, bool cached = true);
-    // Paints every command of `list` in order without the pose cache, the last batch
-    // included (the clear is the caller's): a capture drawn once at another scale.
-    void paintAll(const DrawList& list, const PixelMap& map);
+    // Paints the commands `first` to `last` (past the end: all) of `list` in order without
+    // the pose cache, the last batch included (the clear is the caller's): a capture drawn
+    // once at another scale. With `within`, commands whose bounds miss that rectangle are
+    // left out.
+    void paintAll(const DrawList& list, const PixelMap& map, const SDL_Rect* within = nullptr,
+                  std::size_t first = 0, std::size_t last = SIZE_MAX);
+    // A rectangle of target pixels that holds every pixel `command` may touch through
+    // `map` (a pixel or two to spare for smoothing); empty when it draws nothing.
+    static SDL_Rect bounds(const DrawCommand& command, const PixelMap& map);
+    // Whether `command` replaces every pixel of `rect` (target pixels) through `map`: an
+    // opaque image drawn upright at full alpha (so copied) that reaches a pixel beyond it.
+    static bool covers(const DrawCommand& command, const PixelMap& map, const SDL_Rect& rect);
     // A frame has been drawn: the batch goes out and the pose cache lets go of what it
     // did not draw.
     void endFrame();

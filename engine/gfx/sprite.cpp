@@ -23,11 +23,8 @@ Sprite::Sprite(std::string name, int width, int height, double originX, double o
 
 Sprite::~Sprite() = default;
 
-namespace {
-
-// A blending texture of `renderer` holding the pixels, or empty when it cannot be made.
-SharedTexture textureFrom(const std::uint8_t* rgba, int w, int h, int pitch,
-                          SDL_Renderer* renderer) {
+SharedTexture textureFromPixels(const std::uint8_t* rgba, int w, int h, int pitch,
+                                SDL_Renderer* renderer) {
     if (!renderer || w <= 0 || h <= 0) return {};
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -39,8 +36,6 @@ SharedTexture textureFrom(const std::uint8_t* rgba, int w, int h, int pitch,
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return shareTexture(texture);
 }
-
-}  // namespace
 
 bool Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -107,8 +102,18 @@ bool Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitc
     }
     frames_.push_back(std::move(frame));
     if (!renderer) return true;
-    frames_.back().hold = textureFrom(rgba, imageW, imageH, pitch, renderer);
+    frames_.back().hold = textureFromPixels(rgba, imageW, imageH, pitch, renderer);
     return frames_.back().hold != nullptr;
+}
+
+void Sprite::addLateFrame(SharedTexture first, std::shared_ptr<LateTexture> late) {
+    Frame frame;
+    frame.solid = true;
+    frame.hold = std::move(first);
+    frame.late = std::move(late);
+    frames_.push_back(std::move(frame));
+    bounds_ = {0, 0, double(width_), double(height_)};
+    anySolid_ = true;
 }
 
 void Sprite::keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer) {
@@ -121,10 +126,14 @@ const SharedTexture& Sprite::texture(int index) const {
     static const SharedTexture none;
     if (frames_.empty()) return none;
     const Frame& f = frame(index);
+    if (f.late && f.late->texture) {
+        f.hold = f.late->texture;
+        f.late.reset();
+    }
     if (!f.hold && !f.waiting.rgba.empty()) {
         // Tried once: the pixels go whether or not the texture could be made.
-        f.hold = textureFrom(f.waiting.rgba.data(), f.waiting.w, f.waiting.h, f.waiting.w * 4,
-                             renderer_);
+        f.hold = textureFromPixels(f.waiting.rgba.data(), f.waiting.w, f.waiting.h, f.waiting.w * 4,
+                                   renderer_);
         f.waiting = BakedImage{};
     }
     return f.hold;
@@ -139,7 +148,10 @@ const Sprite::Frame& Sprite::frame(int index) const {
 }
 
 void Sprite::fillMasks() {
-    for (Frame& f : frames_) f.mask.assign(f.mask.size(), 1);
+    for (Frame& f : frames_) {
+        f.solid = true;
+        f.mask = {};  // a picture's worth of ones says no more than the flag
+    }
     if (!frames_.empty()) {
         bounds_ = {0, 0, double(width_), double(height_)};
         anySolid_ = true;
@@ -149,6 +161,7 @@ void Sprite::fillMasks() {
 bool Sprite::solidAt(int frameIndex, double px, double py) const {
     if (frames_.empty() || !(px >= 0) || !(py >= 0) || px >= width_ || py >= height_) return false;
     const Frame& f = frame(frameIndex);
+    if (f.solid) return true;
     const auto ix = static_cast<std::size_t>(px), iy = static_cast<std::size_t>(py);
     return f.mask[iy * static_cast<std::size_t>(width_) + ix] != 0;
 }

@@ -33,10 +33,17 @@ struct Rect {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// A frame's picture that arrives after the frame was made (a capture finished over the
+// frames after it): the producer sets `texture` once, on the thread that draws.
+struct LateTexture {
+    SharedTexture texture;
+};
+
 class Sprite {
 public:
     struct Frame {
         std::vector<std::uint8_t> mask;  // width * height, 1 where the image is solid
+        bool solid = false;              // every pixel is solid (and no mask is kept)
         bool opaque = false;             // every pixel fully opaque (a background, say)
         bool uniform = false;            // every pixel the same colour and alpha
         Colour uniformColour = Colour::white();
@@ -48,6 +55,7 @@ public:
         // still draw it.
         mutable SharedTexture hold;
         mutable BakedImage waiting;
+        mutable std::shared_ptr<LateTexture> late;  // replaces `hold` once it has a texture
     };
 
     Sprite(std::string name, int width, int height, double originX, double originY);
@@ -62,11 +70,15 @@ public:
     // and flags, and its texture when `renderer` is set. False when a texture was asked
     // for and could not be made (the frame is added all the same, with masks only).
     bool addFrame(const std::uint8_t* rgba, int w, int h, int pitch, SDL_Renderer* renderer);
+    // Adds a frame that is solid everywhere and drawn from `first` (stretched to the
+    // sprite's size) until `late` holds the frame's own texture.
+    void addLateFrame(SharedTexture first, std::shared_ptr<LateTexture> late);
     // Keeps `pixels` (the frame's own, as added) for a texture of `renderer` that is made
     // the first time texture(index) is asked for.
     void keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer);
-    // Frame `index`'s texture, made now from its kept pixels when it has none yet; null
-    // when there is none (no renderer, or it could not be made: SDL_GetError says why).
+    // Frame `index`'s texture, made now from its kept pixels when it has none yet (or the
+    // late one, once it has come); null when there is none (no renderer, or it could not
+    // be made: SDL_GetError says why).
     const SharedTexture& texture(int index) const;
     // Whether frame `index` still keeps pixels for a texture not made yet.
     bool textureWaiting(int index) const;
@@ -95,6 +107,11 @@ private:
     Rect bounds_;
     bool anySolid_ = false;
 };
+
+// A blending texture of `renderer` holding w x h RGBA pixels (rows `pitch` bytes apart),
+// or empty when it cannot be made (SDL_GetError says why).
+SharedTexture textureFromPixels(const std::uint8_t* rgba, int w, int h, int pitch,
+                                SDL_Renderer* renderer);
 
 // Owns every sprite by name.
 class SpriteBank {

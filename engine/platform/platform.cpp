@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/gfx/sprite.h"
 #include "engine/platform/url_policy.h"
 
 namespace engine {
@@ -10,6 +11,14 @@ namespace engine {
 bool Screen::finishWriting(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
+}
+
+std::unique_ptr<Sprite> Screen::captureSurfaceKeyedInSteps(int x, int y, int w, int h,
+                                                           const std::string& name, double originX,
+                                                           double originY, double) {
+    std::unique_ptr<Sprite> picture = captureSurfaceKeyed(x, y, w, h, name, originX, originY);
+    if (picture) picture->fillMasks();
+    return picture;
 }
 
 const char* systemName(SystemKind kind) {

@@ -71,6 +71,15 @@ public:
     virtual std::unique_ptr<Sprite> captureSurfaceKeyed(int x, int y, int w, int h,
                                                         const std::string& name, double originX,
                                                         double originY) = 0;
+    // As captureSurfaceKeyed, for a picture that takes a press anywhere on its rectangle
+    // (every pixel solid) and is shown at `shownScale` room units per picture pixel (below
+    // 1) at first. The screen may make it in steps over the next frames: until it is
+    // whole, the sprite draws the same picture made at the scale it is shown at. A
+    // saveSurfacePng of the same rectangle before the next frame writes the whole picture.
+    virtual std::unique_ptr<Sprite> captureSurfaceKeyedInSteps(int x, int y, int w, int h,
+                                                               const std::string& name,
+                                                               double originX, double originY,
+                                                               double shownScale);
 };
 
 // Asynchronous yes/no questions. Questions asked while one shows wait their turn.

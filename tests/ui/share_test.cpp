@@ -277,6 +277,12 @@ TEST_F(SnapshotPixels, TheBackgroundColourTurnsTransparentWhileShareDotPngKeepsI
     ASSERT_NE(flower->ikona, nullptr);
     o_share_button* button = world.first<o_share_button>();
     ASSERT_NE(button, nullptr);
+    // The picture is made whole over the next frames, from the frame it was taken of,
+    // whatever they draw.
+    for (int i = 0; i < 100 && platform->sdlScreen().capturing(); ++i)
+        drawFrame(engine::Colour::hex(0x00FF00), [](engine::Canvas& canvas) {
+            canvas.fillRect(0, 0, 800, 1280, engine::Colour::hex(0x00FF00), 1);
+        });
 
     // Draw the picture at full size over blue: keyed pixels show the blue.
     button->image_xscale = button->image_yscale = 1;

@@ -14,30 +14,13 @@
 #include "engine/core/log.h"
 #include "engine/gfx/colour_key.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/sdl/target_scope.h"
 
 namespace engine {
 
 namespace {
 
 std::string sdlError() { return SDL_GetError(); }
-
-// Binds a render target for the life of a scope and restores the previous one.
-class TargetScope {
-public:
-    TargetScope(SDL_Renderer* renderer, SDL_Texture* target)
-        : renderer_(renderer), previous_(SDL_GetRenderTarget(renderer)) {
-        ok_ = SDL_SetRenderTarget(renderer, target) == 0;
-    }
-    ~TargetScope() { SDL_SetRenderTarget(renderer_, previous_); }
-    TargetScope(const TargetScope&) = delete;
-    TargetScope& operator=(const TargetScope&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    SDL_Renderer* renderer_;
-    SDL_Texture* previous_;
-    bool ok_ = false;
-};
 
 }  // namespace
 
@@ -47,10 +30,12 @@ SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool pr
     if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return;
     // A software renderer poses every image on every draw: let it keep the still ones.
     // The others draw a list of triangles as cheaply as one image: batch them.
-    if (std::strcmp(info.name, "software") == 0)
+    if (std::strcmp(info.name, "software") == 0) {
         painter_.usePoseCache(true);
-    else
+        software_ = true;
+    } else {
         painter_.useBatches(true);
+    }
 }
 
 SdlScreen::~SdlScreen() {
@@ -91,7 +76,7 @@ bool SdlScreen::sizeFits(int w, int h) const {
     return true;
 }
 
-SDL_Texture* SdlScreen::makeTarget(int w, int h) {
+SDL_Texture* SdlScreen::makeTarget(int w, int h, bool black) {
     if (!sizeFits(w, h)) return nullptr;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -101,6 +86,7 @@ SDL_Texture* SdlScreen::makeTarget(int w, int h) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (!black) return texture;
     // A new target holds undefined pixels until drawn; start from black.
     TargetScope bind(renderer_, texture);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -170,9 +156,11 @@ void SdlScreen::blackBars(Size out) {
 }
 
 void SdlScreen::beginFrame(Colour clear) {
+    ++frameCount_;
+    advanceCaptures();
     for (PendingWrite& write : writes_)
         if (--write.framesLeft <= 0) collect(write);
-    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
+    std::erase_if(writes_, [](const PendingWrite& write) { return write.done; });
     if (!ready_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
     const Size out = outputSize();
@@ -240,15 +228,16 @@ Size SdlScreen::outputSize() const {
 
 Letterbox SdlScreen::letterbox() const { return fitSurface(outputSize(), size_); }
 
-void SdlScreen::paintAgain(const PixelMap& map) {
+void SdlScreen::paintAgain(const DrawList& list, const PixelMap& map, const SDL_Rect* within,
+                           std::size_t first, std::size_t last) {
     if (!painter_.poseCache()) {
-        painter_.paintAll(list_, map);
+        painter_.paintAll(list, map, within, first, last);
         return;
     }
     // A software renderer samples moving images nearest to keep up with the frame rate;
     // a picture drawn once has the time to be smooth, as the posed images on screen are.
     std::vector<std::pair<SDL_Texture*, SDL_ScaleMode>> sampling;
-    for (const DrawCommand& c : list_.commands) {
+    for (const DrawCommand& c : list.commands) {
         SDL_Texture* texture = c.texture.get();
         SDL_ScaleMode mode = SDL_ScaleModeNearest;
         if (!texture || SDL_GetTextureScaleMode(texture, &mode) != 0 || mode == SDL_ScaleModeLinear)
@@ -256,7 +245,7 @@ void SdlScreen::paintAgain(const PixelMap& map) {
         sampling.emplace_back(texture, mode);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
-    painter_.paintAll(list_, map);
+    painter_.paintAll(list, map, within, first, last);
     // Queued draws read a texture's sampling when they run: run them before restoring it.
     SDL_RenderFlush(renderer_);
     for (const auto& [texture, mode] : sampling) SDL_SetTextureScaleMode(texture, mode);
@@ -276,9 +265,58 @@ SDL_Texture* SdlScreen::surfacePicture() {
     if (!bind.ok()) return nullptr;
     SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
     SDL_RenderClear(renderer_);
-    paintAgain(mapOnto(view_, size_.w, size_.h));
+    paintAgain(list_, mapOnto(view_, size_.w, size_.h));
     replayed_ = true;
     return picture_;
+}
+
+SDL_Rect SdlScreen::canvasFor(const DrawList& list, Camera view, SDL_Rect part) const {
+    if (!software_) return part;
+    const PixelMap map = mapOnto(view, size_.w, size_.h);
+    SDL_Rect canvas = part;
+    for (const DrawCommand& c : list.commands) {
+        if (c.kind != DrawCommand::Kind::Image || c.flipX || c.flipY ||
+            std::fmod(c.angle, 360.0) != 0 || (c.xscale * map.kx == 1 && c.yscale * map.ky == 1))
+            continue;
+        const SDL_Rect box = Painter::bounds(c, map);
+        if (SDL_HasIntersection(&box, &part)) SDL_UnionRect(&canvas, &box, &canvas);
+    }
+    // A target much larger than the part costs more to make than it saves.
+    const double larger = double(canvas.w) * canvas.h / (double(part.w) * part.h);
+    return larger <= 3 ? canvas : part;
+}
+
+bool SdlScreen::paintPart(SDL_Texture* target, const DrawList& list, Camera view, Size surface,
+                          SDL_Rect part, SDL_Rect canvas, bool clear, std::size_t first,
+                          std::size_t last) {
+    TargetScope bind(renderer_, target);
+    if (!bind.ok()) return false;
+    // The whole surface laid over the target with the canvas's corner on the target's: the
+    // commands land on the very pixels they have on the surface, and only those reaching
+    // the part are painted, there.
+    const SDL_Rect viewport{-canvas.x, -canvas.y, surface.w, surface.h};
+    SDL_RenderSetViewport(renderer_, &viewport);
+    SDL_RenderSetClipRect(renderer_, &part);
+    const PixelMap map = mapOnto(view, surface.w, surface.h);
+    // The part starts as the frame's colour, unless the first image covers it whole (a
+    // background): filling what is painted over at once would only cost.
+    if (clear &&
+        !(first < list.commands.size() && Painter::covers(list.commands[first], map, part))) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
+        SDL_RenderFillRect(renderer_, &part);
+    }
+    paintAgain(list, map, &part, first, last);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    return true;
+}
+
+bool SdlScreen::readPart(SDL_Texture* target, SDL_Rect from, SDL_Surface* image, int dx, int dy) {
+    TargetScope bind(renderer_, target);
+    auto* dst = static_cast<Uint8*>(image->pixels) + dy * image->pitch + dx * 4;
+    return bind.ok() &&
+           SDL_RenderReadPixels(renderer_, &from, image->format->format, dst, image->pitch) == 0;
 }
 
 SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
@@ -288,6 +326,7 @@ SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
                   std::to_string(h));
         return nullptr;
     }
+    painter_.flush();  // what the frame under way has drawn so far, into its own target
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!image) {
         log_.line("screen: cannot make a capture image: " + sdlError());
@@ -298,11 +337,13 @@ SDL_Surface* SdlScreen::readSurface(int x, int y, int w, int h) {
     const SDL_Rect want{x, y, w, h}, whole{0, 0, size_.w, size_.h};
     SDL_Rect part;
     if (!SDL_IntersectRect(&want, &whole, &part)) return image;
-    SDL_Texture* picture = surfacePicture();
-    TargetScope bind(renderer_, picture);
-    auto* dst = static_cast<Uint8*>(image->pixels) + (part.y - y) * image->pitch + (part.x - x) * 4;
-    if (!picture || !bind.ok() ||
-        SDL_RenderReadPixels(renderer_, &part, SDL_PIXELFORMAT_RGBA32, dst, image->pitch) != 0) {
+    const SDL_Rect canvas = canvasFor(list_, view_, part);
+    SDL_Texture* target = makeTarget(canvas.w, canvas.h, false);
+    const SDL_Rect from{part.x - canvas.x, part.y - canvas.y, part.w, part.h};
+    const bool ok = target && paintPart(target, list_, view_, size_, part, canvas, true) &&
+                    readPart(target, from, image, part.x - x, part.y - y);
+    if (target) SDL_DestroyTexture(target);
+    if (!ok) {
         log_.line("screen: cannot read the render surface: " + sdlError());
         SDL_FreeSurface(image);
         return nullptr;
@@ -340,7 +381,7 @@ SDL_Surface* SdlScreen::readWindow() {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
             SDL_RenderFillRect(renderer_, &area);
-            paintAgain(map);
+            paintAgain(list_, map);
             SDL_RenderSetClipRect(renderer_, nullptr);
         } else {
             const Letterbox box = fitSurface(out, size_);
@@ -379,8 +420,14 @@ SDL_Surface* SdlScreen::readOutput() {
 namespace {
 
 // Encodes `image` (which it frees) as `path`: written aside and renamed into place, so a
-// reader (or a crash) never meets half a file. Returns why it failed, or "".
-std::string writePng(SDL_Surface* image, const std::string& path) {
+// reader (or a crash) never meets half a file. Returns why it failed, or "". The pixels
+// of `opaque` get full alpha first: the surface is a picture without holes, but blending
+// leaves its alpha a shade below full here and there, which a PNG would keep.
+std::string writePng(SDL_Surface* image, const std::string& path, SDL_Rect opaque = {}) {
+    for (int py = opaque.y; py < opaque.y + opaque.h; ++py) {
+        auto* row = static_cast<Uint8*>(image->pixels) + py * image->pitch;
+        for (int px = opaque.x; px < opaque.x + opaque.w; ++px) row[px * 4 + 3] = 255;
+    }
     const std::string partial = path + ".part";
     const bool ok = IMG_SavePNG(image, partial.c_str()) == 0;
     SDL_FreeSurface(image);
@@ -410,9 +457,11 @@ bool SdlScreen::savePng(SDL_Surface* image, const std::string& path) {
 }
 
 void SdlScreen::collect(PendingWrite& write) {
-    if (!write.thread) return;
-    SDL_WaitThread(write.thread, nullptr);
+    if (write.done) return;
+    if (write.capture) completeCapture(write.capture);  // hands its pixels over
+    if (write.thread) SDL_WaitThread(write.thread, nullptr);
     write.thread = nullptr;
+    write.done = true;
     if (write.job->error.empty())
         journal_.filesWritten.push_back(write.job->path);
     else
@@ -420,6 +469,7 @@ void SdlScreen::collect(PendingWrite& write) {
 }
 
 void SdlScreen::finishWrites() {
+    finishCaptures();
     for (PendingWrite& write : writes_) collect(write);
     writes_.clear();
 }
@@ -431,7 +481,7 @@ bool SdlScreen::collectWritesTo(const std::string& path) {
             collect(write);
             written = write.job->error.empty();
         }
-    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
+    std::erase_if(writes_, [](const PendingWrite& write) { return write.done; });
     return written;
 }
 
@@ -442,31 +492,46 @@ bool SdlScreen::finishWriting(const std::string& path) {
 bool SdlScreen::saveScreenshot(const std::string& path) { return savePng(readWindow(), path); }
 
 bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& path) {
+    if (!ready_) return false;
+    collectWritesTo(path);  // an earlier write to the same file ends first
+    const SDL_Rect want{x, y, w, h}, whole{0, 0, size_.w, size_.h};
+    SDL_Rect opaque{};
+    if (SDL_IntersectRect(&want, &whole, &opaque)) opaque.x -= x, opaque.y -= y;
+    // A keyed capture in steps of this rectangle, asked for since the last frame, is read
+    // back in one of its steps: the PNG is made from its pixels (keying leaves colours be).
+    for (const std::unique_ptr<Capture>& c : captures_) {
+        const bool same = c->rect.x == x && c->rect.y == y && c->rect.w == w && c->rect.h == h;
+        const bool taken = std::any_of(writes_.begin(), writes_.end(), [&c](const PendingWrite& p) {
+            return p.capture == c.get();
+        });
+        if (same && c->frame == frameCount_ && c->step == 0 && !taken) {
+            writes_.push_back({std::make_unique<PngJob>(PngJob{nullptr, path, "", opaque}), nullptr,
+                               kWriteFrames, c.get()});
+            return true;
+        }
+    }
     SDL_Surface* image = readSurface(x, y, w, h);
     if (!image) return false;
-    // The surface is a picture without holes: blending leaves its alpha a shade below
-    // full here and there, which a PNG would keep.
-    const SDL_Rect want{x, y, w, h}, whole{0, 0, size_.w, size_.h};
-    SDL_Rect part;
-    if (SDL_IntersectRect(&want, &whole, &part))
-        for (int py = part.y - y; py < part.y - y + part.h; ++py) {
-            auto* row = static_cast<Uint8*>(image->pixels) + py * image->pitch;
-            for (int px = part.x - x; px < part.x - x + part.w; ++px) row[px * 4 + 3] = 255;
-        }
-    collectWritesTo(path);  // an earlier write to the same file ends first
-    auto job = std::make_unique<PngJob>(PngJob{image, path, ""});
+    PendingWrite write{std::make_unique<PngJob>(PngJob{image, path, "", opaque}), nullptr,
+                       kWriteFrames};
+    const bool threaded = startWriting(write);
+    writes_.push_back(std::move(write));
+    if (!threaded) return collectWritesTo(path);  // written here: journal it now, as before
+    return true;
+}
+
+bool SdlScreen::startWriting(PendingWrite& write) {
     const auto run = [](void* data) {
         auto* png = static_cast<PngJob*>(data);
-        png->error = writePng(png->image, png->path);
+        png->error = writePng(png->image, png->path, png->opaque);
         return 0;
     };
-    SDL_Thread* thread = SDL_CreateThread(run, "png writer", job.get());
-    if (!thread) {  // no thread to be had: write it here
-        log_.line("screen: no thread for " + path + " (" + sdlError() + "), written in the frame");
-        return savePng(image, path);
-    }
-    writes_.push_back({std::move(job), thread, kWriteFrames});
-    return true;
+    write.thread = SDL_CreateThread(run, "png writer", write.job.get());
+    if (write.thread) return true;
+    log_.line("screen: no thread for " + write.job->path + " (" + sdlError() +
+              "), written in the frame");
+    write.job->error = writePng(write.job->image, write.job->path, write.job->opaque);
+    return false;
 }
 
 std::unique_ptr<Sprite> SdlScreen::captureSurface(int x, int y, int w, int h,
@@ -490,7 +555,8 @@ std::unique_ptr<Sprite> SdlScreen::spriteOf(SDL_Surface* image, const std::strin
     if (!image) return nullptr;
     auto sprite = std::make_unique<Sprite>(name, image->w, image->h, originX, originY);
     // A capture without its texture would be drawn as nothing: none at all is clearer.
-    const bool made = sprite->addFrame(image, renderer_);
+    const bool made = sprite->addFrame(static_cast<const std::uint8_t*>(image->pixels), image->w,
+                                       image->h, image->pitch, renderer_);
     SDL_FreeSurface(image);
     return made ? std::move(sprite) : nullptr;
 }

@@ -19,14 +19,30 @@
 // Every file written goes into the platform's journal (filesWritten). Failures return
 // false or null and say why in the log.
 //
+// A capture paints the commands again only where its rectangle lies (through a viewport
+// that puts the rectangle's corner at the target's), so it costs its own pixels.
+//
 // A PNG of a surface rectangle is encoded and written off the frame: the pixels are read
 // at once (they are the frame drawn last), a worker encodes them into "<path>.part" and
 // renames it into place, and the outcome is collected kWriteFrames frames later (at a
 // beginFrame, waiting for the worker if it is still busy), when the journal or the log
 // hears of it. Collecting on a frame count rather than when the worker is done keeps a
 // headless run's dumps the same from run to run.
+//
+// A keyed capture in steps (captureSurfaceKeyedInSteps) keeps the last frame's commands
+// and, in the frame it is asked in, paints only a copy at the scale the picture is shown
+// at (and no larger than the window shows it). The whole picture is made at the
+// beginFrames after the next, one step each, none much more than a millisecond or two:
+// the commands painted again in runs (on a software renderer, where painting is the
+// frame's own work, of about kSoftwareStepPixels; elsewhere all at once), read back kRows
+// rows at a time, keyed, and loaded into a texture kRows rows at a time, which the sprite
+// takes from then on. The steps depend only on the commands and the rectangle, so a
+// run's frames are the same whatever the machine's speed. A PNG of the same rectangle
+// asked for in the capture's frame is encoded from the same pixels.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +64,7 @@ struct SDL_Thread;
 namespace engine {
 
 class Log;
+struct LateTexture;
 
 class SdlScreen : public Screen, public DrawSink {
 public:
@@ -55,6 +72,11 @@ public:
     static constexpr int kMaxSide = 16384;  // longest side a render surface may have
     // Frames until a PNG written off the frame is collected.
     static constexpr int kWriteFrames = 30;
+    // How much a step of a keyed capture paints on a software renderer, in pixels (about
+    // a millisecond for every 300,000 here); one command more than that is a step alone.
+    static constexpr double kSoftwareStepPixels = 6e5;
+    // Rows a step of a keyed capture reads back, or loads into its texture.
+    static constexpr int kRows = 250;
 
     // With `present` false (headless runs) endFrame() leaves the window alone: nobody
     // sees it, and the screenshot is composed again anyway.
@@ -103,6 +125,14 @@ public:
     // transparent, with softened edges (a picture cut out of its background).
     std::unique_ptr<Sprite> captureSurfaceKeyed(int x, int y, int w, int h, const std::string& name,
                                                 double originX, double originY) override;
+    // See above; with `shownScale` 1 or more it is captureSurfaceKeyed, whole at once.
+    std::unique_ptr<Sprite> captureSurfaceKeyedInSteps(int x, int y, int w, int h,
+                                                       const std::string& name, double originX,
+                                                       double originY, double shownScale) override;
+    // Whether a keyed capture in steps is still on its way to the whole picture.
+    bool capturing() const { return !captures_.empty(); }
+    // Makes every keyed capture in steps whole now.
+    void finishCaptures();
 
     // A w x h copy of the surface rectangle at (x, y), SDL_PIXELFORMAT_RGBA32, freed by
     // the caller with SDL_FreeSurface; parts beyond the surface are transparent black.
@@ -117,7 +147,9 @@ public:
 
 private:
     bool sizeFits(int w, int h) const;
-    SDL_Texture* makeTarget(int w, int h);
+    // A target of w x h, cleared to black unless `black` is false (the caller paints it
+    // whole); null (logged) when it cannot be made.
+    SDL_Texture* makeTarget(int w, int h, bool black = true);
     Size outputSize() const;
     // The window map and letterboxed area for an output of `out` pixels.
     PixelMap windowMap(Size out, SDL_Rect& area) const;
@@ -129,24 +161,71 @@ private:
     SDL_Texture* surfacePicture();
     // Lets the picture go (a new frame begins, or the surface changes).
     void dropPicture();
-    // Paints the last frame's commands again through `map` into the bound target, every
-    // image sampled smoothly.
-    void paintAgain(const PixelMap& map);
+    // Paints the commands `first` to `last` of `list` again through `map` into the bound
+    // target, every image sampled smoothly; with `within`, only what reaches that rectangle.
+    void paintAgain(const DrawList& list, const PixelMap& map, const SDL_Rect* within = nullptr,
+                    std::size_t first = 0, std::size_t last = SIZE_MAX);
+    // The rectangle of the surface a target for painting `part` of it again covers: the
+    // part, or on a software renderer also the whole of the upright scaled images that
+    // reach it, which that renderer scales only where they lie inside their target.
+    SDL_Rect canvasFor(const DrawList& list, Camera view, SDL_Rect part) const;
+    // Paints the commands `first` to `last` of `list` (drawn through `view` on a surface of
+    // `surface`) that reach `part` of that surface into `target`, which covers `canvas` of
+    // it. `clear` first clears the target to the list's colour.
+    bool paintPart(SDL_Texture* target, const DrawList& list, Camera view, Size surface,
+                   SDL_Rect part, SDL_Rect canvas, bool clear, std::size_t first = 0,
+                   std::size_t last = SIZE_MAX);
+    // Reads `from` (target pixels) out of `target` into `image` (in its format) at (dx, dy).
+    bool readPart(SDL_Texture* target, SDL_Rect from, SDL_Surface* image, int dx, int dy);
     bool savePng(SDL_Surface* image, const std::string& path);
     // One PNG being written by an SDL thread (SDL frees what it keeps for its own
     // threads, such as the error text, when they end).
+    struct Capture;
     struct PngJob {
         SDL_Surface* image;
         std::string path;
         std::string error;  // set by the thread; empty when written
+        SDL_Rect opaque{};  // the part of `image` on the surface, made opaque first
     };
     struct PendingWrite {
         std::unique_ptr<PngJob> job;
-        SDL_Thread* thread = nullptr;  // null once collected
+        SDL_Thread* thread = nullptr;
         int framesLeft;
+        Capture* capture = nullptr;  // the capture in steps whose pixels it waits for
+        bool done = false;           // collected
     };
-    // Waits for the write's thread, if it still has one, and journals or logs the outcome.
+    // A keyed capture in steps, on its way to the whole picture.
+    struct Capture {
+        DrawList list;  // the frame captured, until it has been painted again
+        Camera view;
+        Size surface;
+        SDL_Rect rect{}, part{};  // the rectangle asked for, and its part on the surface
+        SDL_Rect canvas{};        // what its target covers (canvasFor)
+        bool onSurface = false;
+        long long frame = 0;  // frameCount_ when it was asked for
+        std::weak_ptr<LateTexture> late;
+        std::vector<std::size_t> runs;   // where each step's run of commands ends
+        SDL_Texture* target = nullptr;   // the part, painted run by run
+        SDL_Surface* pixels = nullptr;   // the rectangle read back (RGBA32)
+        SDL_Texture* picture = nullptr;  // the whole picture, loaded row by row
+        enum class Phase { Paint, Read, Key, Load, Done } phase = Phase::Paint;
+        std::size_t step = 0;  // the run painted next, or the first row read or loaded next
+        Capture() = default;
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+        ~Capture();
+    };
+    // Waits for the write's thread, if it still has one (first making whole the capture
+    // that feeds it), and journals or logs the outcome.
     void collect(PendingWrite& write);
+    // Starts a thread writing `job`; false (after writing it here) when none can be had.
+    bool startWriting(PendingWrite& write);
+    // Carries out the next step of `capture`; true once it is whole.
+    bool stepCapture(Capture& capture);
+    // One step of each capture in steps, dropping those that are whole.
+    void advanceCaptures();
+    // Makes `capture` whole now and drops it.
+    void completeCapture(Capture* capture);
     // Waits for the writes to `path` under way; false when the last of them failed.
     bool collectWritesTo(const std::string& path);
     // A one-frame sprite made from `image`, which it frees; null without an image or when
@@ -172,6 +251,9 @@ private:
     bool direct_ = false;
     bool replayed_ = false;  // picture_ holds list_ drawn again
     std::vector<PendingWrite> writes_;
+    std::vector<std::unique_ptr<Capture>> captures_;
+    bool software_ = false;     // the renderer paints on the CPU, in the frame's own time
+    long long frameCount_ = 0;  // frames begun, to know a capture's own frame
 };
 
 }  // namespace engine

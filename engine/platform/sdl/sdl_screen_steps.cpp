@@ -1,0 +1,248 @@
+// SdlScreen's keyed captures in steps (see sdl_screen.h): the copy shown at first, and the
+// steps that make the whole picture over the frames after.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/gfx/colour_key.h"
+#include "engine/gfx/sprite.h"
+#include "engine/platform/sdl/sdl_screen.h"
+#include "engine/platform/sdl/target_scope.h"
+
+namespace engine {
+
+namespace {
+
+// Keys `image` (RGBA32) out of the colour of its bottom-left pixel.
+void keyOutCorner(SDL_Surface* image) {
+    const auto* corner = static_cast<const Uint8*>(image->pixels) + (image->h - 1) * image->pitch;
+    keyOutColour(image, Colour{corner[0], corner[1], corner[2]});
+}
+
+}  // namespace
+
+SdlScreen::Capture::~Capture() {
+    if (target) SDL_DestroyTexture(target);
+    if (picture) SDL_DestroyTexture(picture);
+    if (pixels) SDL_FreeSurface(pixels);
+}
+
+std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int w, int h,
+                                                              const std::string& name,
+                                                              double originX, double originY,
+                                                              double shownScale) {
+    if (!(shownScale > 0 && shownScale < 1))
+        return Screen::captureSurfaceKeyedInSteps(x, y, w, h, name, originX, originY, shownScale);
+    if (!ready_) return nullptr;
+    if (w <= 0 || h <= 0) {
+        log_.line("screen: cannot capture an empty rectangle " + std::to_string(w) + "x" +
+                  std::to_string(h));
+        return nullptr;
+    }
+    painter_.flush();
+    auto capture = std::make_unique<Capture>();
+    Capture& c = *capture;
+    c.list = list_;
+    c.view = view_;
+    c.surface = size_;
+    c.rect = {x, y, w, h};
+    c.frame = frameCount_;
+    const SDL_Rect whole{0, 0, size_.w, size_.h};
+    c.onSurface = SDL_IntersectRect(&c.rect, &whole, &c.part);
+    if (c.onSurface) c.canvas = canvasFor(c.list, view_, c.part);
+
+    // The runs of commands each step paints: on a software renderer about
+    // kSoftwareStepPixels of the part each (a command's box, and a little for the call),
+    // elsewhere all at once.
+    const PixelMap onSurface = mapOnto(view_, size_.w, size_.h);
+    double pixels = 0;
+    for (std::size_t i = 0; i < c.list.commands.size(); ++i) {
+        const SDL_Rect box = Painter::bounds(c.list.commands[i], onSurface);
+        SDL_Rect reach;
+        const double cost = SDL_IntersectRect(&box, &c.part, &reach)
+                                ? double(reach.w) * double(reach.h) + 5000.0
+                                : 0.0;
+        if (software_ && pixels > 0 && pixels + cost > kSoftwareStepPixels) {
+            c.runs.push_back(i);
+            pixels = 0;
+        }
+        pixels += cost;
+    }
+    c.runs.push_back(c.list.commands.size());
+
+    // The copy shown until the picture is whole: the same commands painted at the scale
+    // it is shown at (or the window's, when that is smaller), keyed out of its own
+    // bottom-left colour.
+    const Letterbox shown = letterbox();
+    if (shown.scale > 0 && shown.scale < 1) shownScale *= shown.scale;
+    const int pw = std::max(1, int(std::ceil(w * shownScale)));
+    const int ph = std::max(1, int(std::ceil(h * shownScale)));
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!small) {
+        log_.line("screen: cannot make a capture image: " + std::string(SDL_GetError()));
+        return nullptr;
+    }
+    SDL_FillRect(small, nullptr, 0);
+    bool read = true;
+    if (c.onSurface) {
+        SDL_Texture* target = makeTarget(pw, ph, false);
+        read = target != nullptr;
+        if (target) {
+            {
+                TargetScope bind(renderer_, target);
+                SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
+                SDL_RenderClear(renderer_);
+                PixelMap map = mapOnto(view_, size_.w * shownScale, size_.h * shownScale);
+                map.offsetX = -x * shownScale, map.offsetY = -y * shownScale;
+                paintAgain(c.list, map);
+            }
+            read = readPart(target, {0, 0, pw, ph}, small, 0, 0);
+            SDL_DestroyTexture(target);
+        }
+        // What lies beyond the surface stays transparent, as in the whole picture.
+        const int left = int(std::floor((c.part.x - x) * shownScale));
+        const int top = int(std::floor((c.part.y - y) * shownScale));
+        const int right = int(std::ceil((c.part.x + c.part.w - x) * shownScale));
+        const int bottom = int(std::ceil((c.part.y + c.part.h - y) * shownScale));
+        for (int py = 0; py < ph; ++py) {
+            auto* row = static_cast<Uint32*>(small->pixels) + py * (small->pitch / 4);
+            for (int px = 0; px < pw; ++px)
+                if (px < left || px >= right || py < top || py >= bottom) row[px] = 0;
+        }
+    }
+    if (!read) {
+        log_.line("screen: cannot read the render surface: " + std::string(SDL_GetError()));
+        SDL_FreeSurface(small);
+        return nullptr;
+    }
+    keyOutCorner(small);
+    SharedTexture first = textureFromPixels(static_cast<const std::uint8_t*>(small->pixels), pw, ph,
+                                            small->pitch, renderer_);
+    SDL_FreeSurface(small);
+    if (!first) {
+        log_.line("screen: cannot make a texture of a capture: " + std::string(SDL_GetError()));
+        return nullptr;
+    }
+    auto late = std::make_shared<LateTexture>();
+    c.late = late;
+    auto sprite = std::make_unique<Sprite>(name, w, h, originX, originY);
+    sprite->addLateFrame(std::move(first), std::move(late));
+    captures_.push_back(std::move(capture));
+    return sprite;
+}
+
+bool SdlScreen::stepCapture(Capture& c) {
+    using Phase = Capture::Phase;
+    switch (c.phase) {
+        case Phase::Paint: {
+            // One run of the commands, painted as the frame painted them.
+            if (c.onSurface) {
+                if (c.step == 0) c.target = makeTarget(c.canvas.w, c.canvas.h, false);
+                const std::size_t first = c.step == 0 ? 0 : c.runs[c.step - 1];
+                if (c.target)
+                    paintPart(c.target, c.list, c.view, c.surface, c.part, c.canvas, c.step == 0,
+                              first, c.runs[c.step]);
+            }
+            if (++c.step < c.runs.size()) return false;
+            // Read back kRows rows a step; rows off the surface stay transparent.
+            c.pixels =
+                SDL_CreateRGBSurfaceWithFormat(0, c.rect.w, c.rect.h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (c.pixels && !SDL_RectEquals(&c.part, &c.rect)) SDL_FillRect(c.pixels, nullptr, 0);
+            if (!c.pixels)
+                log_.line("screen: cannot make a capture image: " + std::string(SDL_GetError()));
+            c.phase = Phase::Read;
+            c.step = std::size_t(c.part.y);
+            return false;
+        }
+        case Phase::Read: {
+            const int top = int(c.step), rows = std::min(kRows, c.part.y + c.part.h - top);
+            const SDL_Rect from{c.part.x - c.canvas.x, top - c.canvas.y, c.part.w, rows};
+            if (c.pixels && c.onSurface &&
+                !(c.target &&
+                  readPart(c.target, from, c.pixels, c.part.x - c.rect.x, top - c.rect.y))) {
+                log_.line("screen: cannot read the render surface: " + std::string(SDL_GetError()));
+                SDL_FreeSurface(c.pixels);
+                c.pixels = nullptr;
+            }
+            c.step += std::size_t(std::max(rows, 0));
+            if (c.pixels && c.onSurface && int(c.step) < c.part.y + c.part.h) return false;
+            if (c.target) SDL_DestroyTexture(c.target);
+            c.target = nullptr;
+            c.list.commands.clear();  // its textures may go now
+            c.phase = Phase::Key;
+            return false;
+        }
+        case Phase::Key:
+            if (c.pixels) keyOutCorner(c.pixels);
+            c.phase = Phase::Load;
+            c.step = 0;
+            return false;
+        case Phase::Load: {
+            // Into a texture of the sprite's (if it is still there), kRows rows a step.
+            const std::shared_ptr<LateTexture> late = c.late.lock();
+            if (c.pixels && late) {
+                if (c.step == 0)
+                    c.picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                                  SDL_TEXTUREACCESS_STATIC, c.rect.w, c.rect.h);
+                const int rows = std::min(kRows, c.rect.h - int(c.step));
+                const SDL_Rect band{0, int(c.step), c.rect.w, rows};
+                const auto* from = static_cast<const Uint8*>(c.pixels->pixels) +
+                                   std::ptrdiff_t(c.step) * c.pixels->pitch;
+                if (c.picture && SDL_UpdateTexture(c.picture, &band, from, c.pixels->pitch) == 0) {
+                    c.step += std::size_t(rows);
+                    if (int(c.step) < c.rect.h) return false;
+                    SDL_SetTextureBlendMode(c.picture, SDL_BLENDMODE_BLEND);
+                    late->texture = shareTexture(c.picture);
+                    c.picture = nullptr;
+                } else {
+                    log_.line("screen: cannot make a texture of a capture: " +
+                              std::string(SDL_GetError()));
+                }
+            }
+            c.phase = Phase::Done;
+            break;
+        }
+        case Phase::Done:
+            break;
+    }
+    // Whole: the same pixels (their colours untouched by the keying) to the PNG that waits
+    // for them.
+    for (PendingWrite& write : writes_) {
+        if (write.capture != &c) continue;
+        write.capture = nullptr;
+        if (!c.pixels) {
+            write.job->error = "nothing to write to " + write.job->path;
+            continue;
+        }
+        write.job->image = c.pixels;
+        c.pixels = nullptr;
+        startWriting(write);
+    }
+    return true;
+}
+
+void SdlScreen::advanceCaptures() {
+    // The frame a capture is asked in pays for its first copy only: its steps begin with
+    // the frame after.
+    std::erase_if(captures_, [this](const std::unique_ptr<Capture>& c) {
+        return c->frame + 1 < frameCount_ && stepCapture(*c);
+    });
+}
+
+void SdlScreen::completeCapture(Capture* capture) {
+    while (!stepCapture(*capture)) {
+    }
+    std::erase_if(captures_,
+                  [capture](const std::unique_ptr<Capture>& c) { return c.get() == capture; });
+}
+
+void SdlScreen::finishCaptures() {
+    for (const std::unique_ptr<Capture>& c : captures_)
+        while (!stepCapture(*c)) {
+        }
+    captures_.clear();
+}
+
+}  // namespace engine
