@@ -37,6 +37,26 @@ SharedTexture textureFromPixels(const std::uint8_t* rgba, int w, int h, int pitc
     return shareTexture(texture);
 }
 
+namespace {
+
+// The pixels of one frame: the build's baked image when there is a good one, else the SVG
+// rasterized now. Notes for the log go to `notes`; false (with the reason) when neither
+// could be read.
+bool readFrame(const std::filesystem::path& svg, BakedImage& out, std::vector<std::string>& notes,
+               std::string& error) {
+    std::filesystem::path baked = svg;
+    baked.replace_extension(".pxl");
+    std::error_code missing;
+    if (std::filesystem::exists(baked, missing)) {
+        std::string why;
+        if (loadBaked(baked.string(), out, why)) return true;
+        notes.push_back("sprites: " + why + "; drawing " + svg.string() + " instead");
+    }
+    return rasterizeSvg(svg.string(), out, error);
+}
+
+}  // namespace
+
 bool Sprite::addFrame(SDL_Surface* surface, SDL_Renderer* renderer) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
@@ -52,7 +72,9 @@ bool Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitc
                       SDL_Renderer* renderer) {
     Frame frame;
     const int w = std::min(imageW, width_), h = std::min(imageH, height_);
-    frame.mask.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    const std::size_t bits = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    frame.mask.assign((bits + 63) / 64, 0);
+    std::vector<std::uint8_t> solid(static_cast<std::size_t>(std::max(w, 0)));
     int left = width_, top = height_, right = -1, bottom = -1;
     // One pass without branches over each row (a background is a million pixels): the
     // ANDed alphas tell opacity, the ORed differences from the corner uniformity.
@@ -62,7 +84,6 @@ bool Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitc
     std::uint32_t differences = 0;
     for (int py = 0; py < h; ++py) {
         const std::uint8_t* row = rgba + std::size_t(py) * std::size_t(pitch);
-        std::uint8_t* solid = frame.mask.data() + std::size_t(py) * std::size_t(width_);
         for (int px = 0; px < w; ++px) {
             std::uint32_t pixel;
             std::memcpy(&pixel, row + px * 4, 4);
@@ -73,15 +94,24 @@ bool Sprite::addFrame(const std::uint8_t* rgba, int imageW, int imageH, int pitc
             solid[px] = a >= 64;
         }
         int first = 0, last = w - 1;
-        while (first < w && !solid[first]) ++first;
+        while (first < w && !solid[std::size_t(first)]) ++first;
         if (first == w) continue;
-        while (!solid[last]) --last;
+        while (!solid[std::size_t(last)]) --last;
+        const std::size_t at = std::size_t(py) * std::size_t(width_);
+        for (int px = first; px <= last; ++px)
+            if (solid[std::size_t(px)])
+                frame.mask[(at + std::size_t(px)) / 64] |= std::uint64_t(1)
+                                                           << ((at + std::size_t(px)) % 64);
         left = std::min(left, first), right = std::max(right, last);
         top = std::min(top, py), bottom = py;
     }
     const bool full = w == width_ && h == height_;
     frame.opaque = full && alphas == 255;
     frame.uniform = full && differences == 0;
+    if (frame.opaque) {
+        frame.solid = true;  // every pixel is: no mask needed
+        frame.mask = {};
+    }
     if (right >= 0) {
         const Rect r{double(left), double(top), double(right + 1), double(bottom + 1)};
         if (!anySolid_) {
@@ -116,10 +146,14 @@ void Sprite::addLateFrame(SharedTexture first, std::shared_ptr<LateTexture> late
     anySolid_ = true;
 }
 
-void Sprite::keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer) {
+void Sprite::keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer, std::string file,
+                            const long long* clock) {
     if (index < 0 || index >= frameCount() || !renderer) return;
     renderer_ = renderer;
-    frames_[static_cast<std::size_t>(index)].waiting = std::move(pixels);
+    clock_ = clock;
+    Frame& f = frames_[static_cast<std::size_t>(index)];
+    f.waiting = std::move(pixels);
+    f.file = std::move(file);
 }
 
 const SharedTexture& Sprite::texture(int index) const {
@@ -129,6 +163,13 @@ const SharedTexture& Sprite::texture(int index) const {
     if (f.late && f.late->texture) {
         f.hold = f.late->texture;
         f.late.reset();
+    }
+    if (clock_) f.lastDrawn = *clock_;
+    if (!f.hold && f.waiting.rgba.empty() && !f.file.empty() && renderer_) {
+        // A large image let go while it was not drawn: its pixels again, from its file.
+        std::vector<std::string> notes;
+        std::string error;
+        if (!readFrame(f.file, f.waiting, notes, error)) f.waiting = BakedImage{};
     }
     if (!f.hold && !f.waiting.rgba.empty()) {
         // Tried once: the pixels go whether or not the texture could be made.
@@ -163,28 +204,9 @@ bool Sprite::solidAt(int frameIndex, double px, double py) const {
     const Frame& f = frame(frameIndex);
     if (f.solid) return true;
     const auto ix = static_cast<std::size_t>(px), iy = static_cast<std::size_t>(py);
-    return f.mask[iy * static_cast<std::size_t>(width_) + ix] != 0;
+    const std::size_t at = iy * static_cast<std::size_t>(width_) + ix;
+    return at / 64 < f.mask.size() && (f.mask[at / 64] >> (at % 64) & 1) != 0;
 }
-
-namespace {
-
-// The pixels of one frame: the build's baked image when there is a good one, else the SVG
-// rasterized now. Notes for the log go to `notes`; false (with the reason) when neither
-// could be read.
-bool readFrame(const std::filesystem::path& svg, BakedImage& out, std::vector<std::string>& notes,
-               std::string& error) {
-    std::filesystem::path baked = svg;
-    baked.replace_extension(".pxl");
-    std::error_code missing;
-    if (std::filesystem::exists(baked, missing)) {
-        std::string why;
-        if (loadBaked(baked.string(), out, why)) return true;
-        notes.push_back("sprites: " + why + "; drawing " + svg.string() + " instead");
-    }
-    return rasterizeSvg(svg.string(), out, error);
-}
-
-}  // namespace
 
 // One sprite of the manifest while it loads: its frames' files, then its pixels and the
 // sprite made from them (masks and sizes, no textures yet).
@@ -281,11 +303,41 @@ int SpriteBank::finishLoading(SDL_Renderer* renderer, Log& log) {
         }
         // The pixels wait in their frames for the textures, made when first drawn.
         for (std::size_t k = 0; k < e.pixels.size(); ++k)
-            e.sprite->keepForTexture(int(k), std::move(e.pixels[k]), renderer);
+            e.sprite->keepForTexture(int(k), std::move(e.pixels[k]), renderer, e.files[k].string(),
+                                     &clock_);
         sprites_[e.name] = std::move(e.sprite);
         ++loaded;
     }
     return loaded;
+}
+
+namespace {
+
+bool large(const Sprite& sprite) {
+    return std::size_t(sprite.width()) * std::size_t(sprite.height()) * 4 >=
+           SpriteBank::kLargeBytes;
+}
+
+}  // namespace
+
+void Sprite::letTextureGo(int index, long long now, long long idle) {
+    Frame& f = frames_[static_cast<std::size_t>(index)];
+    if (!f.file.empty() && f.waiting.rgba.empty() && f.hold && now - f.lastDrawn > idle)
+        f.hold.reset();
+}
+
+void Sprite::dropWaitingPixels(int index) {
+    Frame& f = frames_[static_cast<std::size_t>(index)];
+    if (!f.file.empty()) f.waiting = BakedImage{};
+}
+
+void SpriteBank::frameDrawn() {
+    ++clock_;
+    if (clock_ % kIdleFrames != 0) return;
+    for (const auto& [name, sprite] : sprites_)
+        if (large(*sprite))
+            for (int k = 0; k < sprite->frameCount(); ++k)
+                sprite->letTextureGo(k, clock_, kIdleFrames);
 }
 
 int SpriteBank::makeWaitingTextures(Log& log) {
@@ -293,6 +345,10 @@ int SpriteBank::makeWaitingTextures(Log& log) {
     for (const auto& [name, sprite] : sprites_) {
         for (int k = 0; k < sprite->frameCount(); ++k) {
             if (!sprite->textureWaiting(k)) continue;
+            if (large(*sprite)) {
+                sprite->dropWaitingPixels(k);  // read again when it is first drawn
+                continue;
+            }
             if (sprite->texture(k))
                 ++made;
             else

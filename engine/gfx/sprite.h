@@ -8,7 +8,9 @@
 // Textures are made only when a renderer is given; logic-only runs (tests) still get
 // sizes and masks. A bank that loads for a renderer keeps each frame's pixels and makes
 // its texture the first time it is drawn (or when asked to make them all), so the first
-// frame waits only for the textures it shows.
+// frame waits only for the textures it shows. Large images of the bank (a background) are
+// held as textures only while they are drawn: one not drawn for kIdleFrames frames lets
+// its texture go, and is read from its file again when next drawn.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +44,11 @@ struct LateTexture {
 class Sprite {
 public:
     struct Frame {
-        std::vector<std::uint8_t> mask;  // width * height, 1 where the image is solid
-        bool solid = false;              // every pixel is solid (and no mask is kept)
-        bool opaque = false;             // every pixel fully opaque (a background, say)
-        bool uniform = false;            // every pixel the same colour and alpha
+        // width * height bits, row by row, 64 to a word: 1 where the image is solid
+        std::vector<std::uint64_t> mask;
+        bool solid = false;    // every pixel is solid (and no mask is kept)
+        bool opaque = false;   // every pixel fully opaque (a background, say)
+        bool uniform = false;  // every pixel the same colour and alpha
         Colour uniformColour = Colour::white();
         std::uint8_t uniformAlpha = 255;
 
@@ -56,6 +59,8 @@ public:
         mutable SharedTexture hold;
         mutable BakedImage waiting;
         mutable std::shared_ptr<LateTexture> late;  // replaces `hold` once it has a texture
+        std::string file;                 // where the pixels can be read again, if anywhere
+        mutable long long lastDrawn = 0;  // the bank's frame when the texture was last asked for
     };
 
     Sprite(std::string name, int width, int height, double originX, double originY);
@@ -74,14 +79,21 @@ public:
     // sprite's size) until `late` holds the frame's own texture.
     void addLateFrame(SharedTexture first, std::shared_ptr<LateTexture> late);
     // Keeps `pixels` (the frame's own, as added) for a texture of `renderer` that is made
-    // the first time texture(index) is asked for.
-    void keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer);
+    // the first time texture(index) is asked for; `file` (a frame's SVG, whose baked image
+    // lies beside it) can give them again, `clock` counts the bank's frames.
+    void keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer, std::string file = {},
+                        const long long* clock = nullptr);
     // Frame `index`'s texture, made now from its kept pixels when it has none yet (or the
     // late one, once it has come); null when there is none (no renderer, or it could not
     // be made: SDL_GetError says why).
     const SharedTexture& texture(int index) const;
     // Whether frame `index` still keeps pixels for a texture not made yet.
     bool textureWaiting(int index) const;
+    // Lets frame `index`'s texture go when the frame has a file to be read from again and
+    // its texture was last asked for more than `idle` frames before `now`.
+    void letTextureGo(int index, long long now, long long idle);
+    // Lets go of the pixels kept for frame `index`'s texture when its file can give them again.
+    void dropWaitingPixels(int index);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -104,6 +116,7 @@ private:
     double originX_, originY_;
     std::vector<Frame> frames_;
     SDL_Renderer* renderer_ = nullptr;  // for the textures of kept pixels
+    const long long* clock_ = nullptr;  // the bank's frame count
     Rect bounds_;
     bool anySolid_ = false;
 };
@@ -132,8 +145,14 @@ public:
     int finishLoading(SDL_Renderer* renderer, Log& log);
     // Makes the textures not drawn yet (once the first frame is up, say), so a room seen
     // later does not make its own while it draws; logs those that cannot be made.
+    // Large images with a file are read again when first drawn instead: their pixels go.
     // Returns how many were made.
     int makeWaitingTextures(Log& log);
+    // Images of at least this many bytes are held only while drawn (see above).
+    static constexpr std::size_t kLargeBytes = std::size_t(1) << 20;
+    static constexpr long long kIdleFrames = 60;
+    // A frame has been drawn: the large textures not drawn for kIdleFrames go.
+    void frameDrawn();
     // A sprite by name, or null.
     const Sprite* find(const std::string& name) const;
     // Adds (or replaces) a sprite made at run time.
@@ -146,6 +165,7 @@ private:
     struct Loading;
     std::map<std::string, std::unique_ptr<Sprite>> sprites_;
     std::unique_ptr<Loading> loading_;
+    long long clock_ = 0;  // frames drawn
 };
 
 }  // namespace engine

@@ -64,7 +64,8 @@ TEST_F(Assets, EverySpriteOfTheManifestLoadsWithSolidFrames) {
         EXPECT_GE(sprite->frameCount(), 1) << name;
         for (int k = 0; k < sprite->frameCount(); ++k) {
             const auto& mask = sprite->frame(k).mask;
-            EXPECT_TRUE(std::any_of(mask.begin(), mask.end(), [](auto v) { return v != 0; }))
+            EXPECT_TRUE(sprite->frame(k).solid ||
+                        std::any_of(mask.begin(), mask.end(), [](auto v) { return v != 0; }))
                 << name << " frame " << k << " has nothing solid";
         }
     }

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
 #include "sdl_test_support.h"
 #include "tests/support/test_world.h"
@@ -234,5 +235,70 @@ TEST_P(FrameAnalysis, FindsTheSolidBoxOpacityAndUniformity) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameAnalysis, ::testing::ValuesIn(kAnalyses),
                          [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteMask, HoldsEveryPixelAcrossWordsAndRows) {
+    // 70 pixels a row: rows and words of the packed mask meet at different places.
+    constexpr int kW = 70, kH = 3;
+    const auto solid = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2 || x == 63 || x == 64; };
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            pixels.insert(pixels.end(), {9, 9, 9, std::uint8_t(solid(x, y) ? 255 : 0)});
+    engine::Sprite sprite("s_long", kW, kH, 0, 0);
+    sprite.addFrame(pixels.data(), kW, kH, kW * 4, nullptr);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            EXPECT_EQ(sprite.solidAt(0, x + 0.5, y + 0.5), solid(x, y)) << x << "," << y;
+}
+
+// A large image of the bank lets its texture go once it has not been drawn for a while,
+// and is read from its file again, the same picture, when it is drawn next.
+class LargeImages : public sdl_test::HeadlessFixture {
+protected:
+    std::vector<std::uint32_t> drawn(const engine::Sprite& sprite) {
+        platform->beginFrame(engine::Camera{0, 0, 800, 1280}, engine::Colour::black());
+        platform->canvas().drawSprite(sprite, 0, 0, 0, 1, 1, 0, engine::Colour::white(), 1);
+        platform->endFrame();
+        std::vector<std::uint32_t> out;
+        SDL_Surface* s = platform->sdlScreen().readSurface(0, 0, 800, 1280);
+        for (int y = 0; s && y < s->h; y += 7)
+            for (int x = 0; x < s->w; x += 7) {
+                const sdl_test::Rgba p = sdl_test::pixelOf(s, x, y);
+                out.push_back(std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 |
+                              std::uint32_t(p.b));
+            }
+        SDL_FreeSurface(s);
+        return out;
+    }
+    void idle(long long frames) {
+        for (long long i = 0; i < frames; ++i) {
+            platform->beginFrame(engine::Camera{0, 0, 800, 1280}, engine::Colour::black());
+            platform->endFrame();
+        }
+    }
+};
+
+TEST_F(LargeImages, LetTheirTexturesGoWhenNotDrawnAndComeBackTheSame) {
+    platform->finishStarting();
+    const engine::Sprite* bg = platform->sprites().find("s_bg_flower");
+    const engine::Sprite* petal = platform->sprites().find("s_petals_t0_r0");
+    ASSERT_TRUE(bg && petal);
+    ASSERT_GE(std::size_t(bg->width()) * bg->height() * 4, engine::SpriteBank::kLargeBytes);
+    const std::vector<std::uint32_t> first = drawn(*bg);
+    std::weak_ptr<SDL_Texture> held = bg->texture(0);
+    std::weak_ptr<SDL_Texture> small = petal->texture(0);
+    ASSERT_FALSE(held.expired());
+    idle(engine::SpriteBank::kIdleFrames / 2);
+    EXPECT_FALSE(held.expired()) << "drawn a moment ago";
+    idle(2 * engine::SpriteBank::kIdleFrames);
+    EXPECT_TRUE(held.expired()) << "not drawn for a while: let go";
+    EXPECT_FALSE(small.expired()) << "small images keep theirs";
+    EXPECT_EQ(drawn(*bg), first);
+    EXPECT_TRUE(bg->solidAt(0, 400, 640)) << "the mask stays";
+}
 
 }  // namespace

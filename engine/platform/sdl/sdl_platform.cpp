@@ -34,8 +34,9 @@ namespace {
 // than its trim threshold, which moves with the sizes freed before; where it sits below
 // a frame's blocks, every frame shrinks the heap and grows it again, page by zeroed page
 // (thousands of brk calls, 2.6 times the frame's time on llvmpipe here). A fixed
-// threshold keeps them. Fixing it also fixes the size from which blocks come straight
-// from the system (128 KiB), so large buffers still go back to it when freed.
+// threshold keeps them. It also fixes the size from which blocks come straight from the
+// system (128 KiB), which a software renderer's turned copies of large images would then
+// pay for in fresh pages every frame: it is for the other renderers only.
 void keepHeapTop() {
 #ifdef __GLIBC__
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
@@ -163,7 +164,6 @@ void SdlPlatform::shutdown() {
 
 bool SdlPlatform::init(Log& log) {
     log_ = &log;
-    keepHeapTop();
     useLog(log);
     if (options_.windowW <= 0 || options_.windowH <= 0) {
         log.warn("platform: window size " + std::to_string(options_.windowW) + "x" +
@@ -317,6 +317,7 @@ bool SdlPlatform::openRenderer() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     rendererName_ = info.name ? info.name : "";
+    if (rendererName_ != "software") keepHeapTop();
     // Turned and scaled sprites look smooth when textures are sampled linearly, which
     // costs a GPU (or llvmpipe) next to nothing. A software renderer samples the nearest
     // pixel, twice as fast, and smooths the images it keeps posed (see PoseCache).
@@ -449,7 +450,10 @@ void SdlPlatform::beginFrame(Camera view, Colour clear) {
     screen_->beginFrame(clear);
 }
 
-void SdlPlatform::endFrame() { screen_->endFrame(); }
+void SdlPlatform::endFrame() {
+    screen_->endFrame();
+    sprites_->frameDrawn();
+}
 
 Point SdlPlatform::windowToRoom(double px, double py, Camera view) const {
     return engine::windowToRoom(px, py, windowSize(), screen_->surfaceSize(), view);
