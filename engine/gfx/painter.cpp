@@ -151,14 +151,45 @@ void Painter::endFrame() {
     if (cache_) cache_->endFrame();
 }
 
+bool Painter::place(const DrawCommand& c, const PixelMap& map, Placed& out) {
+    const double ax = c.xscale * map.kx, ay = c.yscale * map.ky;
+    if (!c.texture || !(ax > 0) || !(ay > 0) || c.alpha == 0) return false;
+    const double atX = map.px(c.x), atY = map.py(c.y);
+    out.dst = {float(atX - c.originX * ax), float(atY - c.originY * ay), float(c.w * ax),
+               float(c.h * ay)};
+    out.pivot = {float(c.originX * ax), float(c.originY * ay)};
+    int flip = SDL_FLIP_NONE;
+    if (c.flipX) flip |= SDL_FLIP_HORIZONTAL;
+    if (c.flipY) flip |= SDL_FLIP_VERTICAL;
+    out.flip = static_cast<SDL_RendererFlip>(flip);
+    // The game turns counter-clockwise, SDL clockwise (y grows downwards in both).
+    out.angle = -c.angle;
+    out.upright = std::fmod(c.angle, 360.0) == 0;
+    return true;
+}
+
+bool Painter::wouldPose(const DrawCommand& c, const PixelMap& map) const {
+    Placed p;
+    if (!cache_ || batches_ || c.kind != DrawCommand::Kind::Image || !place(c, map, p) ||
+        (p.upright && c.uniform))
+        return false;
+    return cache_->wouldPose(c, p.dst, p.pivot, p.angle, p.flip);
+}
+
+void Painter::keep(const DrawCommand& c, const PixelMap& map) {
+    Placed p;
+    if (!cache_ || batches_ || c.kind != DrawCommand::Kind::Image || !place(c, map, p) ||
+        (p.upright && c.uniform))
+        return;
+    cache_->keep(c, p.dst, p.pivot, p.angle, p.flip);
+}
+
 void Painter::paintImage(const DrawCommand& c, const PixelMap& map, bool cached) {
     SDL_Texture* texture = c.texture.get();
-    const double ax = c.xscale * map.kx, ay = c.yscale * map.ky;
-    if (!texture || !(ax > 0) || !(ay > 0) || c.alpha == 0) return;
-    const double atX = map.px(c.x), atY = map.py(c.y);
-    const SDL_FRect dst{float(atX - c.originX * ax), float(atY - c.originY * ay), float(c.w * ax),
-                        float(c.h * ay)};
-    const bool upright = std::fmod(c.angle, 360.0) == 0;
+    Placed placed;
+    if (!place(c, map, placed)) return;
+    const SDL_FRect& dst = placed.dst;
+    const bool upright = placed.upright;
     if (upright && c.uniform) {
         // One colour, upright: the image is its rectangle filled.
         flush();
@@ -172,12 +203,9 @@ void Painter::paintImage(const DrawCommand& c, const PixelMap& map, bool cached)
         ++drawCalls_;
         return;
     }
-    const SDL_FPoint pivot{float(c.originX * ax), float(c.originY * ay)};
-    int flip = SDL_FLIP_NONE;
-    if (c.flipX) flip |= SDL_FLIP_HORIZONTAL;
-    if (c.flipY) flip |= SDL_FLIP_VERTICAL;
-    // The game turns counter-clockwise, SDL clockwise (y grows downwards in both).
-    const double angle = -c.angle;
+    const SDL_FPoint& pivot = placed.pivot;
+    const int flip = placed.flip;
+    const double angle = placed.angle;
     const bool copy = c.opaque && c.alpha == 255 && upright;
     if (batches_) {
         batch(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip), copy);

@@ -53,6 +53,11 @@ public:
     // A rectangle of target pixels that holds every pixel `command` may touch through
     // `map` (a pixel or two to spare for smoothing); empty when it draws nothing.
     static SDL_Rect bounds(const DrawCommand& command, const PixelMap& map);
+    // Whether painting `command` through `map` would copy a pose the pose cache keeps.
+    bool wouldPose(const DrawCommand& command, const PixelMap& map) const;
+    // Counts `command` as painted in this frame without painting it (its pixels are on
+    // the target already), so the pose cache keeps its pose.
+    void keep(const DrawCommand& command, const PixelMap& map);
     // Whether `command` replaces every pixel of `rect` (target pixels) through `map`: an
     // opaque image drawn upright at full alpha (so copied) that reaches a pixel beyond it.
     static bool covers(const DrawCommand& command, const PixelMap& map, const SDL_Rect& rect);
@@ -62,6 +67,16 @@ public:
 
 private:
     void paintImage(const DrawCommand& c, const PixelMap& map, bool cached);
+    // Where an image lands: its rectangle, pivot, clockwise angle and flip as
+    // SDL_RenderCopyExF takes them; false when it draws nothing.
+    struct Placed {
+        SDL_FRect dst;
+        SDL_FPoint pivot;
+        double angle;
+        SDL_RendererFlip flip;
+        bool upright;
+    };
+    static bool place(const DrawCommand& c, const PixelMap& map, Placed& out);
     void paintFill(const DrawCommand& c, const PixelMap& map);
     // Adds the image to the batch (drawing the batch first when its texture or blending
     // differs).

@@ -21,17 +21,37 @@ std::size_t PoseCache::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
+PoseCache::Key PoseCache::keyOf(const DrawCommand& command, const SDL_FRect& dst,
+                                const SDL_FPoint& pivot, double angle, SDL_RendererFlip flip) {
+    const Colour c = command.colour;
+    return {command.texture.get(),
+            dst.w,
+            dst.h,
+            pivot.x,
+            pivot.y,
+            angle,
+            static_cast<int>(flip),
+            std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b};
+}
+
+bool PoseCache::wouldPose(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
+                          double angle, SDL_RendererFlip flip) const {
+    const Key key = keyOf(command, dst, pivot, angle, flip);
+    return entries_.count(key) > 0 || seenBefore_.count(key) > 0;
+}
+
+void PoseCache::keep(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
+                     double angle, SDL_RendererFlip flip) {
+    const Key key = keyOf(command, dst, pivot, angle, flip);
+    if (auto it = entries_.find(key); it != entries_.end())
+        it->second.lastFrame = frame_;
+    else
+        seenNow_.insert(key);
+}
+
 bool PoseCache::draw(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
                      double angle, SDL_RendererFlip flip) {
-    const Colour c = command.colour;
-    const Key key{command.texture.get(),
-                  dst.w,
-                  dst.h,
-                  pivot.x,
-                  pivot.y,
-                  angle,
-                  static_cast<int>(flip),
-                  std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b};
+    const Key key = keyOf(command, dst, pivot, angle, flip);
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         if (!seenBefore_.count(key)) {

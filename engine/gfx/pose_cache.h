@@ -40,6 +40,14 @@ public:
     // caller has to draw it directly.
     bool draw(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
               double angle, SDL_RendererFlip flip);
+    // Whether draw() would copy a kept pose of this image now (one is kept, or its pose was
+    // drawn in the previous frame).
+    bool wouldPose(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
+                   double angle, SDL_RendererFlip flip) const;
+    // Counts the image as drawn in this frame without drawing it (its pixels are on the
+    // target already): its pose stays kept, or becomes worth keeping.
+    void keep(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
+              double angle, SDL_RendererFlip flip);
     // Ends a frame: poses not drawn in it are let go.
     void endFrame();
 
@@ -71,6 +79,8 @@ private:
 
     bool make(const Key& key, const DrawCommand& command, const SDL_FRect& dst,
               const SDL_FPoint& pivot, Entry& out);
+    static Key keyOf(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
+                     double angle, SDL_RendererFlip flip);
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Entry, KeyHash> entries_;

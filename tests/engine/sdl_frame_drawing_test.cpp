@@ -124,6 +124,57 @@ TEST_F(Frames, ASpriteLetGoAfterItsFrameStillShowsInACaptureOfThatFrame) {
     EXPECT_EQ(p.r, 0);
 }
 
+// A run of frames in which things move, turn, fade, come, go and change, over a background
+// and still images: the window after each frame, painted whole or only where it changed.
+std::vector<std::vector<Uint32>> runOfFrames(engine::SdlPlatform& platform,
+                                             std::vector<long long>* painted = nullptr) {
+    std::vector<std::vector<Uint32>> shown;
+    const engine::Sprite* bg = platform.sprites().find("s_bg_flower");
+    const engine::Sprite* petal = platform.sprites().find("s_petals_t0_r0");
+    const engine::Sprite* centre = platform.sprites().find("s_center_t1");
+    const engine::Sprite* spark = platform.sprites().find("s_mini_firework");
+    if (!bg || !petal || !centre || !spark) return shown;
+    for (int k = 0; k < 12; ++k) {
+        platform.beginFrame(kRoom, k < 10 ? Colour::hex(0x203040) : Colour::hex(0x402030));
+        engine::SdlCanvas& canvas = platform.canvas();
+        if (k != 8) canvas.drawSprite(*bg, 0, 0, 0, 1, 1, 0, Colour::white(), 1);
+        canvas.drawSprite(*petal, 0, 200, 300, 1, 1, 30, Colour::hex(0xE91E63), 1);  // still
+        canvas.drawSprite(*petal, 0, 100 + 7.3 * k, 700, 0.8, 0.8, 0, Colour::white(), 1);
+        canvas.drawSprite(*centre, 0, 500, 500, -1.2, 1.2, 11.5 * k, Colour::hex(0xFFFF00), 0.8);
+        if (k >= 3 && k < 6)
+            canvas.drawSprite(*spark, 0, 600, 200 + 10 * k, 1, 1, 0, Colour::white(), 1);
+        canvas.setFont("font1");
+        canvas.setColour(Colour::hex(0x102030));
+        canvas.setHAlign(engine::HAlign::Center);
+        canvas.drawText(400, 1000, k < 5 ? "Loves you" : "Loves you NOT");
+        canvas.fillRect(50, 1100, 250, 1200, Colour::hex(0x00FF00), 0.1 * (k % 5));
+        platform.endFrame();
+        // A headless window is never presented, so it holds what was painted into it.
+        shown.push_back(pixelsOf(platform.sdlScreen().readOutput()));
+        if (painted) painted->push_back(platform.sdlScreen().paintedPixels());
+    }
+    return shown;
+}
+
+TEST_F(Frames, AFramePaintedOnlyWhereItChangedIsTheFramePaintedWhole) {
+    ASSERT_TRUE(platform->sdlScreen().paintsChanges()) << "a software renderer's way";
+    platform->sdlScreen().paintChanges(false);
+    std::vector<long long> changedPixels;
+    const auto whole = runOfFrames(*platform);
+    open({540, 960});
+    const auto changed = runOfFrames(*platform, &changedPixels);
+    ASSERT_EQ(whole.size(), 12u);
+    ASSERT_EQ(changed.size(), whole.size());
+    for (std::size_t k = 0; k < whole.size(); ++k)
+        EXPECT_EQ(differing(changed[k], whole[k], 0), 0) << "frame " << k;
+    // Painted whole: the first frame, the one without its background and the one after
+    // it, and the ones of another colour; the others only a part.
+    const engine::Letterbox box = platform->sdlScreen().letterbox();
+    const long long area = (long long)std::lround(box.w) * std::lround(box.h);
+    for (std::size_t k : {0u, 8u, 9u, 10u}) EXPECT_NEAR(changedPixels[k], area, box.w + box.h) << k;
+    for (std::size_t k : {2u, 4u, 6u, 7u, 11u}) EXPECT_LT(changedPixels[k], area / 2) << k;
+}
+
 TEST_F(Frames, AStillImageIsPosedFromItsSecondFrameOnAndKeptWhileDrawn) {
     const engine::Sprite* petal = platform->sprites().find("s_petals_t0_r0");
     ASSERT_NE(petal, nullptr);
@@ -178,6 +229,7 @@ TEST_F(Frames, ImagesBatchedIntoTrianglesLookLikeImagesDrawnOneByOne) {
     ASSERT_NE(petal, nullptr);
     engine::Painter& painter = platform->sdlScreen().painter();
     painter.usePoseCache(false);
+    platform->sdlScreen().paintChanges(false);  // both frames painted whole, as a GPU's are
     auto frame = [&] {
         const long long calls = painter.drawCalls();
         platform->beginFrame(kRoom, Colour::hex(0x203040));

@@ -33,6 +33,7 @@ SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool pr
     if (std::strcmp(info.name, "software") == 0) {
         painter_.usePoseCache(true);
         software_ = true;
+        incremental_ = true;
     } else {
         painter_.useBatches(true);
     }
@@ -76,10 +77,11 @@ bool SdlScreen::sizeFits(int w, int h) const {
     return true;
 }
 
-SDL_Texture* SdlScreen::makeTarget(int w, int h, bool black) {
+SDL_Texture* SdlScreen::makeTarget(int w, int h, bool black, std::uint32_t format) {
     if (!sizeFits(w, h)) return nullptr;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_CreateTexture(renderer_, format ? format : std::uint32_t(SDL_PIXELFORMAT_ARGB8888),
+                          SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture) {
         log_.line("screen: cannot make the render surface: " + sdlError());
         return nullptr;
@@ -100,9 +102,10 @@ void SdlScreen::resizeSurface(int w, int h) {
     // The new surface is black: what the frame drew before goes with the old one.
     list_.reset(Colour::black());
     dropPicture();
+    whole_ = true;
     if (inFrame_ && direct_) {
         size_ = {w, h};
-        startWindow(output_, Colour::black());
+        startWindow(output_);
         return;
     }
     SDL_Texture* made = nullptr;
@@ -132,13 +135,12 @@ PixelMap SdlScreen::windowMap(Size out, SDL_Rect& area) const {
     return map;
 }
 
-void SdlScreen::startWindow(Size out, Colour clear) {
+void SdlScreen::startWindow(Size out) {
     map_ = windowMap(out, area_);
     // Cleared whole to the frame's colour (a clear is cheaper than filling a rectangle);
     // the bars outside the area turn black when the frame ends.
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
+    clearDue_ = !incremental_;  // cleared with the first command, unless that covers it
     SDL_RenderSetClipRect(renderer_, &area_);
 }
 
@@ -165,7 +167,17 @@ void SdlScreen::beginFrame(Colour clear) {
     SDL_SetRenderTarget(renderer_, nullptr);
     const Size out = outputSize();
     const Letterbox box = fitSurface(out, size_);
+    const bool wasDirect = direct_;
     direct_ = box.scale > 0 && box.scale <= 1;
+    if (incremental_) {
+        // The last frame's commands, as the target shows them.
+        shown_ = std::move(list_);
+        shownPainted_.swap(painted_);
+        shownMap_ = map_;
+        shownArea_ = direct_ ? area_ : SDL_Rect{0, 0, size_.w, size_.h};
+        if (direct_ != wasDirect || (direct_ && (out.w != output_.w || out.h != output_.h)))
+            whole_ = true;
+    }
     list_.reset(clear);
     dropPicture();  // the last frame's; a capture of this one makes its own
     inFrame_ = true;
@@ -174,23 +186,31 @@ void SdlScreen::beginFrame(Colour clear) {
         if (target_) SDL_DestroyTexture(target_);
         target_ = nullptr;
         output_ = out;
-        startWindow(out, clear);
+        startWindow(out);
         return;
     }
-    if (!target_) target_ = makeTarget(size_.w, size_.h);
+    if (!target_) {
+        target_ = makeTarget(size_.w, size_.h);
+        whole_ = true;
+    }
     if (!target_) {
         inFrame_ = false;
         return;
     }
     SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
+    clearDue_ = !incremental_;
     map_ = mapOnto(view_, size_.w, size_.h);
 }
 
 void SdlScreen::draw(DrawCommand command) {
     if (!inFrame_) return;
-    painter_.paint(command, map_);
+    if (clearDue_) {
+        // A first image that covers the frame (a background) makes the clear needless.
+        clearDue_ = false;
+        const SDL_Rect all = direct_ ? area_ : SDL_Rect{0, 0, size_.w, size_.h};
+        if (!Painter::covers(command, map_, all)) clearTarget();
+    }
+    if (!incremental_) painter_.paint(command, map_);
     list_.commands.push_back(std::move(command));
     replayed_ = false;
 }
@@ -198,9 +218,14 @@ void SdlScreen::draw(DrawCommand command) {
 void SdlScreen::endFrame() {
     if (!inFrame_) return;
     inFrame_ = false;
+    const bool whole = !incremental_ || whole_;
+    if (clearDue_) clearTarget();
+    clearDue_ = false;
+    if (incremental_) paintFrame();
     painter_.endFrame();
     SDL_SetRenderTarget(renderer_, nullptr);
-    if (direct_) blackBars(output_);
+    // The bars stay as they are until the frame is painted whole.
+    if (direct_ && whole) blackBars(output_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (!present_) {
         // SDL keeps drawing commands queued until a present; with none to come it would
@@ -216,6 +241,93 @@ void SdlScreen::endFrame() {
         SDL_RenderCopyF(renderer_, target_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
+}
+
+void SdlScreen::clearTarget() {
+    painter_.flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
+    SDL_RenderClear(renderer_);
+    if (direct_) SDL_RenderSetClipRect(renderer_, &area_);
+}
+
+void SdlScreen::paintChanges(bool on) {
+    incremental_ = on && software_;
+    whole_ = true;
+}
+
+void SdlScreen::paintFrame() {
+    const SDL_Rect area = direct_ ? area_ : SDL_Rect{0, 0, size_.w, size_.h};
+    painted_.clear();
+    painted_.reserve(list_.commands.size());
+    for (const DrawCommand& c : list_.commands) {
+        SDL_Rect box = Painter::bounds(c, map_);
+        if (!SDL_IntersectRect(&box, &area, &box)) box = {};
+        painted_.push_back({box, painter_.wouldPose(c, map_)});
+    }
+    const bool sameMap = shownMap_.view.x == map_.view.x && shownMap_.view.y == map_.view.y &&
+                         shownMap_.view.w == map_.view.w && shownMap_.view.h == map_.view.h &&
+                         shownMap_.kx == map_.kx && shownMap_.ky == map_.ky &&
+                         shownMap_.offsetX == map_.offsetX && shownMap_.offsetY == map_.offsetY &&
+                         SDL_RectEquals(&shownArea_, &area);
+    std::optional<std::vector<SDL_Rect>> changes;
+    if (!whole_ && sameMap)
+        changes = FrameDiff::changes(shown_, shownPainted_, list_, painted_, area);
+    if (changes && changes->size() > 1) {
+        // An image the renderer turns or scales as it draws costs the same in every
+        // rectangle it reaches: a few of those in several, and one rectangle is cheaper.
+        int again = 0;
+        for (const Painted& p : painted_) {
+            if (p.posed) continue;
+            int reached = 0;
+            for (const SDL_Rect& r : *changes) reached += SDL_HasIntersection(&p.box, &r);
+            again += std::max(0, reached - 1);
+        }
+        if (again > 2) {
+            SDL_Rect all = changes->front();
+            for (const SDL_Rect& r : *changes) SDL_UnionRect(&all, &r, &all);
+            if (double(all.w) * all.h > FrameDiff::kMostOfTheArea * double(area.w) * area.h)
+                changes.reset();
+            else
+                changes = std::vector<SDL_Rect>{all};
+        }
+    }
+    whole_ = false;
+    paintedPixels_ = 0;
+    std::vector<bool> paintedNow(list_.commands.size(), false);
+    const auto paintRect = [&](const SDL_Rect& rect) {
+        SDL_RenderSetClipRect(renderer_, &rect);
+        paintArea(rect);
+        for (std::size_t i = 0; i < list_.commands.size(); ++i)
+            if (SDL_HasIntersection(&painted_[i].box, &rect)) paintedNow[i] = true;
+        paintedPixels_ += (long long)rect.w * rect.h;
+    };
+    if (!changes)
+        paintRect(area);
+    else
+        for (const SDL_Rect& rect : *changes) paintRect(rect);
+    painter_.flush();
+    // What was not painted stays as it was: its poses are still in use.
+    for (std::size_t i = 0; i < list_.commands.size(); ++i)
+        if (!paintedNow[i]) painter_.keep(list_.commands[i], map_);
+    SDL_RenderSetClipRect(renderer_, direct_ ? &area_ : nullptr);
+}
+
+void SdlScreen::paintArea(const SDL_Rect& rect) {
+    // Nothing under the last command that covers the rectangle whole shows: painting
+    // starts there, and the frame's colour goes down first only when none covers it.
+    std::size_t first = list_.commands.size();
+    while (first > 0 && !Painter::covers(list_.commands[first - 1], map_, rect)) --first;
+    if (first > 0) {
+        --first;
+    } else {
+        painter_.flush();
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
+        SDL_RenderFillRect(renderer_, &rect);
+    }
+    for (std::size_t i = first; i < list_.commands.size(); ++i)
+        if (SDL_HasIntersection(&painted_[i].box, &rect)) painter_.paint(list_.commands[i], map_);
 }
 
 Size SdlScreen::outputSize() const {

@@ -12,7 +12,12 @@
 //   target texture), which endFrame() scales uniformly to fit the window, centres on
 //   black bars and presents.
 // On a software renderer still images keep their posed pixels from frame to frame (see
-// PoseCache); on the others images of one texture are batched (see Painter).
+// PoseCache), and a frame is painted at its end, only where it differs from the frame
+// before (FrameDiff): the window's pixels, or the surface's, stay from frame to frame
+// there. On the others images of one texture are batched (see Painter), and a frame is
+// painted as its commands come (the window's pixels do not stay once presented). Either
+// way a frame whose first image is opaque and covers it (a background) is not cleared
+// first.
 // The screenshot is the window as last presented, composed again (a presented back
 // buffer cannot be read back reliably).
 //
@@ -52,6 +57,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/room.h"
 #include "engine/gfx/draw_list.h"
+#include "engine/gfx/frame_diff.h"
 #include "engine/gfx/painter.h"
 #include "engine/gfx/screen_mapping.h"
 #include "engine/platform/platform.h"
@@ -106,6 +112,12 @@ public:
 
     // Whether the last frame was drawn straight into the window (see above).
     bool drawsToWindow() const { return direct_; }
+    // Whether frames are painted only where they changed (a software renderer's).
+    bool paintsChanges() const { return incremental_; }
+    // Turns that off or back on (off: every frame is painted whole, as a GPU's is).
+    void paintChanges(bool on);
+    // Pixels painted in the last frame, and in the last frame painted whole.
+    long long paintedPixels() const { return paintedPixels_; }
     // Where the surface is shown in the renderer's output, in output pixels.
     Letterbox letterbox() const;
     Painter& painter() { return painter_; }
@@ -147,14 +159,23 @@ public:
 
 private:
     bool sizeFits(int w, int h) const;
-    // A target of w x h, cleared to black unless `black` is false (the caller paints it
-    // whole); null (logged) when it cannot be made.
-    SDL_Texture* makeTarget(int w, int h, bool black = true);
+    // A target of w x h in `format` (ARGB8888 unless said), cleared to black unless
+    // `black` is false (the caller paints it whole); null (logged) when it cannot be made.
+    SDL_Texture* makeTarget(int w, int h, bool black = true, std::uint32_t format = 0);
     Size outputSize() const;
     // The window map and letterboxed area for an output of `out` pixels.
     PixelMap windowMap(Size out, SDL_Rect& area) const;
-    // Clears the output to `clear` and clips drawing to the letterboxed area.
-    void startWindow(Size out, Colour clear);
+    // Readies the output for a frame (cleared with its first command, or painted at its
+    // end) and clips drawing to the letterboxed area.
+    void startWindow(Size out);
+    // Paints the frame's commands, where they differ from the last frame's or everywhere
+    // (see above); the target and clip are bound.
+    void paintFrame();
+    // Paints the commands of list_ that reach `rect`, from the last that covers it on
+    // (clearing it first when none does).
+    void paintArea(const SDL_Rect& rect);
+    // Clears the bound target to the frame's colour.
+    void clearTarget();
     // Blacks out what lies outside the letterboxed area.
     void blackBars(Size out);
     // The room-unit picture of the last frame, drawn again from its commands when needed.
@@ -206,6 +227,7 @@ private:
         std::weak_ptr<LateTexture> late;
         std::vector<std::size_t> runs;   // where each step's run of commands ends
         SDL_Texture* target = nullptr;   // the part, painted run by run
+        bool keepTarget = false;         // the target becomes the picture's texture
         SDL_Surface* pixels = nullptr;   // the rectangle read back (RGBA32)
         SDL_Texture* picture = nullptr;  // the whole picture, loaded row by row
         enum class Phase { Paint, Read, Key, Load, Done } phase = Phase::Paint;
@@ -252,6 +274,15 @@ private:
     bool replayed_ = false;  // picture_ holds list_ drawn again
     std::vector<PendingWrite> writes_;
     std::vector<std::unique_ptr<Capture>> captures_;
+    // Painting only what changed: the last frame's commands as painted, and where.
+    bool incremental_ = false;
+    bool whole_ = true;      // the next frame is painted whole (nothing of the last one stays)
+    bool clearDue_ = false;  // painting as commands come: the clear waits for the first
+    DrawList shown_;
+    std::vector<Painted> shownPainted_, painted_;
+    PixelMap shownMap_;
+    SDL_Rect shownArea_{};
+    long long paintedPixels_ = 0;
     bool software_ = false;     // the renderer paints on the CPU, in the frame's own time
     long long frameCount_ = 0;  // frames begun, to know a capture's own frame
 };

@@ -52,6 +52,11 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     const SDL_Rect whole{0, 0, size_.w, size_.h};
     c.onSurface = SDL_IntersectRect(&c.rect, &whole, &c.part);
     if (c.onSurface) c.canvas = canvasFor(c.list, view_, c.part);
+    // On a GPU renderer the target the picture is painted into becomes its texture, its
+    // keyed pixels loaded back into it: one picture's memory less. (A software renderer
+    // paints fastest into its own format, which the picture's texture has not.)
+    c.keepTarget = !software_ && c.onSurface && SDL_RectEquals(&c.canvas, &c.part) &&
+                   SDL_RectEquals(&c.part, &c.rect);
 
     // The runs of commands each step paints: on a software renderer about
     // kSoftwareStepPixels of the part each (a command's box, and a little for the call),
@@ -139,7 +144,9 @@ bool SdlScreen::stepCapture(Capture& c) {
         case Phase::Paint: {
             // One run of the commands, painted as the frame painted them.
             if (c.onSurface) {
-                if (c.step == 0) c.target = makeTarget(c.canvas.w, c.canvas.h, false);
+                if (c.step == 0)
+                    c.target = makeTarget(c.canvas.w, c.canvas.h, false,
+                                          c.keepTarget ? SDL_PIXELFORMAT_RGBA32 : 0);
                 const std::size_t first = c.step == 0 ? 0 : c.runs[c.step - 1];
                 if (c.target)
                     paintPart(c.target, c.list, c.view, c.surface, c.part, c.canvas, c.step == 0,
@@ -168,8 +175,10 @@ bool SdlScreen::stepCapture(Capture& c) {
             }
             c.step += std::size_t(std::max(rows, 0));
             if (c.pixels && c.onSurface && int(c.step) < c.part.y + c.part.h) return false;
-            if (c.target) SDL_DestroyTexture(c.target);
-            c.target = nullptr;
+            if (c.target && !c.keepTarget) {
+                SDL_DestroyTexture(c.target);
+                c.target = nullptr;
+            }
             c.list.commands.clear();  // its textures may go now
             c.phase = Phase::Key;
             return false;
@@ -183,9 +192,13 @@ bool SdlScreen::stepCapture(Capture& c) {
             // Into a texture of the sprite's (if it is still there), kRows rows a step.
             const std::shared_ptr<LateTexture> late = c.late.lock();
             if (c.pixels && late) {
-                if (c.step == 0)
+                if (c.step == 0 && c.target) {
+                    c.picture = c.target;  // kept for this (keepTarget)
+                    c.target = nullptr;
+                } else if (c.step == 0) {
                     c.picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                                   SDL_TEXTUREACCESS_STATIC, c.rect.w, c.rect.h);
+                }
                 const int rows = std::min(kRows, c.rect.h - int(c.step));
                 const SDL_Rect band{0, int(c.step), c.rect.w, rows};
                 const auto* from = static_cast<const Uint8*>(c.pixels->pixels) +
