@@ -85,6 +85,16 @@ wait_frames() {
   wait_dump ".frame >= $((now + $1))" "${2:-20}"
 }
 
+# Waits up to $2 s (default 10) for the file $1 to be there and not empty; 1 if it is not.
+wait_file() {
+  local file=$1 seconds=${2:-10}
+  for _ in $(seq $((seconds * 10))); do
+    [ -s "$file" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits until the last dumped frame satisfies the jq filter $1 (true/false), up to $2 s.
 wait_dump() {
   local filter=$1 seconds=${2:-20}
