@@ -47,6 +47,8 @@ fi'
 stub ctest 'echo "ctest $*" >>"'"$WORK"'/calls.log"'
 stub clang-format 'exit 0'
 export PATH="$WORK/bin:$PATH"
+# CI=true is the one case that asks for it (the suite itself may run under it).
+unset CI
 
 # The packages each named call installed, one a line, sorted.
 installed_by() { tr ' ' '\n' <<<"$1" | grep -v '^-' | grep -v '^install$' | sort; }
