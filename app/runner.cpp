@@ -103,7 +103,7 @@ void deliverAsync(engine::Platform& platform, engine::World& world) {
 
 // Refuses a run before frame 1 as a bad value would be: one line, the usage, exit 2.
 int refuse(const std::string& why) {
-    std::fprintf(stderr, "petals: %s\n%s", why.c_str(), usageText());
+    std::fprintf(stderr, "petals: %s\n%s", why.c_str(), usageText().c_str());
     return 2;
 }
 

@@ -27,7 +27,7 @@ cases=(
   "input_is_a_folder|2|petals: --input $W/in is a folder|--frames 5 --input $W/in"
   "script_ads_out_of_range|2|petals: $W/in/huge_ads.txt: line 1: ads code|--frames 5 --input $W/in/huge_ads.txt"
   "script_frame_out_of_range|2|petals: $W/in/huge_frame.txt: line 1: frame|--frames 5 --input $W/in/huge_frame.txt"
-  "window_zero|2|petals: --window|--frames 5 --window 0x0"
+  "window_zero|2|petals: --window: 0x0 is not WxH|--frames 5 --window 0x0"
 )
 
 failures=0
@@ -60,7 +60,7 @@ set +e
 rc=$?
 set -e
 first=$(head -n 1 "$W/err.txt")
-if [ "$rc" = 2 ] && [ "$first" = "petals: --name must be UTF-8 text" ]; then
+if [ "$rc" = 2 ] && [ "$first" = "petals: --name: not UTF-8 text" ]; then
   echo "ok   name_not_utf8 (exit 2) $first"
 else
   echo "FAIL name_not_utf8: exit $rc, said: $first" >&2
