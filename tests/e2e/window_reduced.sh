@@ -4,6 +4,10 @@
 # fits is left as asked, and a headless run keeps any size asked (it reports it as the
 # window and display size). No window manager: nothing else would shrink the window.
 source "$(dirname "$0")/lib.sh"
+# Nothing of the player's own: every folder the game or a library may look in is scratch.
+export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/data" XDG_CONFIG_HOME="$WORK/home/config" \
+  XDG_CACHE_HOME="$WORK/home/cache"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_x 1366x768
 
