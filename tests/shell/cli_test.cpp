@@ -144,6 +144,8 @@ TEST(CommandLine, RefusesBadValuesSayingWhy) {
         {{"--room", std::string(50, 'r')},
          "--room: rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr... is not one of name_color, flower"},
         {{"--room", "fl\xc3\xb6wer"}, "--room: fl\xc3\xb6wer is not one of name_color, flower"},
+        {{"--room", std::string(39, 'r') + "\xc3\xb6"},  // not cut inside a character
+         "--room: rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr... is not one of name_color, flower"},
         {{"--room", "fl\xffwer\x1b[2J"}, "--room: fl?wer?[2J is not one of name_color, flower"},
     };
     for (const auto& c : cases) {
