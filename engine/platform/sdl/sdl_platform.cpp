@@ -229,9 +229,10 @@ bool SdlPlatform::init(Log& log) {
             place = portraitWindowIn(area);
             log.line("platform: window " + size(place.w, place.h) +
                      " for a usable display area of " + size(usable.w, usable.h));
-        } else {
+        } else if (video != "dummy" && video != "offscreen") {
             // A window larger than the display cannot be seen whole, and its render
-            // surface would cost the memory and drawing time of one that large.
+            // surface would cost the memory and drawing time of one that large. SDL's
+            // stand-in drivers (asked for by name: benchmarks, tests) show nothing to fit.
             bool reduced = false;
             const WindowRect asked =
                 askedWindowIn(options_.windowW, options_.windowH, area, reduced);

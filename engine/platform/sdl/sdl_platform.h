@@ -7,8 +7,8 @@
 //
 // Two ways to run:
 // - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
-//   windowH but never larger than the display's usable area (a larger one keeps its shape
-//   and the log says so), or, with fitDisplay, a 9:16 window as large as fits 90 % of that
+//   windowH but never larger than a real display's usable area (a larger one keeps its
+//   shape and the log says so), or, with fitDisplay, a 9:16 window as large as fits 90 % of that
 //   area, centred on it; an accelerated renderer with vsync (software when that
 //   cannot be had; the log names the one chosen), SDL_mixer sound from the second frame
 //   on (a sound recorder, and one warning, when no audio device opens). F11 and
