@@ -148,6 +148,36 @@ TEST(DefaultWindow, PortraitNineBySixteenWithinNinetyPercentCentred) {
     }
 }
 
+// A window asked for by size keeps it when it fits the usable area; a larger one becomes
+// the largest of its shape that fits, centred, and never loses a side to rounding.
+TEST(AskedWindow, ReducedToTheUsableAreaKeepingItsShape) {
+    const struct {
+        int w, h;
+        engine::WindowRect usable, window;
+        bool reduced;
+    } cases[] = {
+        {600, 400, {0, 0, 1366, 768}, {383, 184, 600, 400}, false},
+        {1366, 768, {0, 0, 1366, 768}, {0, 0, 1366, 768}, false},  // exactly the area
+        {1367, 768, {0, 0, 1366, 768}, {0, 0, 1366, 767}, true},   // one pixel too wide
+        {16384, 16384, {0, 0, 1366, 768}, {299, 0, 768, 768}, true},
+        {3000, 1000, {0, 0, 1366, 768}, {0, 156, 1366, 455}, true},
+        {1000, 2000, {1920, 27, 1080, 1893}, {1987, 27, 946, 1893}, true},  // a second display
+        {16384, 1, {0, 0, 1366, 768}, {0, 383, 1366, 1}, true},             // never a side of 0
+    };
+    for (const auto& c : cases) {
+        bool reduced = !c.reduced;
+        const engine::WindowRect w = engine::askedWindowIn(c.w, c.h, c.usable, reduced);
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+        EXPECT_EQ(reduced, c.reduced) << what;
+        EXPECT_EQ(w.x, c.window.x) << what;
+        EXPECT_EQ(w.y, c.window.y) << what;
+        EXPECT_EQ(w.w, c.window.w) << what;
+        EXPECT_EQ(w.h, c.window.h) << what;
+        EXPECT_LE(w.w, c.usable.w) << what;
+        EXPECT_LE(w.h, c.usable.h) << what;
+    }
+}
+
 TEST(FileArea, TheDataFolderIsMadeAndEndsInASlash) {
     const auto root = sdl_test::tempDir("area");
     for (const std::string& given : {(root / "a" / "b").string(), (root / "c").string() + "/"}) {

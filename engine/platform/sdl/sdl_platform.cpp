@@ -79,6 +79,23 @@ WindowRect portraitWindowIn(WindowRect usable) {
     return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
 }
 
+WindowRect askedWindowIn(int w, int h, WindowRect usable, bool& reduced) {
+    reduced = w > usable.w || h > usable.h;
+    if (!reduced) return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+    // In whole numbers, so a side that fits exactly is never rounded one pixel short.
+    const long long W = w, H = h;
+    if (usable.w * H <= usable.h * W) {
+        h = static_cast<int>(H * usable.w / W);
+        w = usable.w;
+    } else {
+        w = static_cast<int>(W * usable.h / H);
+        h = usable.h;
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+}
+
 std::string fileAreaFor(const std::string& dataDir, std::string& problem) {
     if (!dataDir.empty()) {
         std::error_code error;
@@ -204,14 +221,30 @@ bool SdlPlatform::init(Log& log) {
     WindowRect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options_.windowW,
                      options_.windowH};
     SDL_Rect usable{};
-    if (!options_.headless && options_.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
-        usable.w > 0 && usable.h > 0) {
-        place = portraitWindowIn({usable.x, usable.y, usable.w, usable.h});
+    const auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+    if (!options_.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
+        const WindowRect area{usable.x, usable.y, usable.w, usable.h};
+        if (options_.fitDisplay) {
+            place = portraitWindowIn(area);
+            log.line("platform: window " + size(place.w, place.h) +
+                     " for a usable display area of " + size(usable.w, usable.h));
+        } else if (video != "dummy" && video != "offscreen") {
+            // A window larger than the display cannot be seen whole, and its render
+            // surface would cost the memory and drawing time of one that large. SDL's
+            // stand-in drivers (asked for by name: benchmarks, tests) show nothing to fit.
+            bool reduced = false;
+            const WindowRect asked =
+                askedWindowIn(options_.windowW, options_.windowH, area, reduced);
+            if (reduced) {
+                log.line("platform: window " + size(options_.windowW, options_.windowH) +
+                         " asked, reduced to " + size(asked.w, asked.h) +
+                         " to fit the display's usable area of " + size(usable.w, usable.h));
+                place = asked;
+            }
+        }
         options_.windowW = place.w;
         options_.windowH = place.h;
-        log.line("platform: window " + std::to_string(place.w) + "x" + std::to_string(place.h) +
-                 " for a usable display area of " + std::to_string(usable.w) + "x" +
-                 std::to_string(usable.h));
     }
     window_ = SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) {

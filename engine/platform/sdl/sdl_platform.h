@@ -7,8 +7,9 @@
 //
 // Two ways to run:
 // - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
-//   windowH (or, with fitDisplay, a 9:16 window as large as fits 90 % of the display's
-//   usable area, centred on it), an accelerated renderer with vsync (software when that
+//   windowH but never larger than a real display's usable area (a larger one keeps its
+//   shape and the log says so), or, with fitDisplay, a 9:16 window as large as fits 90 % of that
+//   area, centred on it; an accelerated renderer with vsync (software when that
 //   cannot be had; the log names the one chosen), SDL_mixer sound from the second frame
 //   on (a sound recorder, and one warning, when no audio device opens). F11 and
 //   Alt+Enter toggle desktop fullscreen. SDL's own messages and the sound library's go to
@@ -90,6 +91,11 @@ struct WindowRect {
 // The default window: portrait 9:16, as large as fits within 90 % of `usable` (the
 // display's usable area), centred on it.
 WindowRect portraitWindowIn(WindowRect usable);
+
+// A window asked for as w x h on a display whose usable area is `usable`: that size when
+// it fits; otherwise the largest of the same shape that does, centred on the area.
+// `reduced` says which.
+WindowRect askedWindowIn(int w, int h, WindowRect usable, bool& reduced);
 
 // The system's file area for `dataDir` (made if missing), or SDL's per-user preference
 // folder for the game when it is empty, ending in '/'; the current folder, with the
