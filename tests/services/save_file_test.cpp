@@ -30,7 +30,8 @@ TEST_F(SaveWorld, TheFileIsOneBase64LineWithoutALineEnd) {
     EXPECT_EQ(readAll(savePath()), engine::base64Encode("noone|1|1|1|1|0|"));
     EXPECT_EQ(readAll(savePath()), "bm9vbmV8MXwxfDF8MXwwfA==");
     EXPECT_EQ(tw.platform.journal().filesWritten, std::vector<std::string>{savePath()});
-    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"KD_save.txt"})
+        << "a temporary file stayed behind";
 }
 
 TEST_F(SaveWorld, AWriteAndAReadGiveBackEverySixValues) {
@@ -156,6 +157,51 @@ TEST_F(SaveWorld, NoFileOrAFolderInItsPlaceChangesNothing) {
     EXPECT_FALSE(tw.logLines().empty());
 }
 
+// Whatever a crash or another program left where the old writer put its temporary file
+// is neither written through nor in the way: the save is a file of its own.
+struct LeftoverCase {
+    const char* name;
+    void (*plant)(const std::string& at, const std::string& outside);
+};
+
+class ALeftoverTemporaryFile : public SaveWorld,
+                               public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(ALeftoverTemporaryFile, IsLeftAloneAndTheSaveIsWritten) {
+    TempFolder elsewhere;
+    const std::string outside = elsewhere.path + "/precious.txt";
+    writeRaw(outside, "precious");
+    const std::string stale = savePath() + ".tmp";
+    GetParam().plant(stale, outside);
+    const auto planted = std::filesystem::symlink_status(stale).type();
+    tracker->rate_count = 2;
+    save_data(tw.world);
+
+    EXPECT_EQ(readAll(outside), "precious") << "written through the link";
+    EXPECT_EQ(std::filesystem::symlink_status(savePath()).type(),
+              std::filesystem::file_type::regular);
+    EXPECT_EQ(readAll(savePath()), engine::base64Encode("noone|1|2|1|1|0|"));
+    EXPECT_EQ(std::filesystem::symlink_status(stale).type(), planted) << "the leftover was moved";
+    EXPECT_EQ(tw.platform.journal().filesWritten, std::vector<std::string>{savePath()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, ALeftoverTemporaryFile,
+    ::testing::Values(
+        LeftoverCase{"link_to_a_file_outside",
+                     [](const std::string& at, const std::string& outside) {
+                         std::filesystem::create_symlink(outside, at);
+                     }},
+        LeftoverCase{"dangling_link",
+                     [](const std::string& at, const std::string& outside) {
+                         std::filesystem::create_symlink(outside + ".gone", at);
+                     }},
+        LeftoverCase{"stale_file",
+                     [](const std::string& at, const std::string&) { writeRaw(at, "half a sa"); }},
+        LeftoverCase{"folder", [](const std::string& at,
+                                  const std::string&) { std::filesystem::create_directory(at); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // Makes `folder` refuse new files, even to root (immutable), or says it cannot.
 bool lockFolder(const std::string& folder, bool on) {
     if (geteuid() != 0) return ::chmod(folder.c_str(), on ? 0555 : 0755) == 0;
@@ -188,7 +234,7 @@ TEST_F(SaveWorld, AFolderInTheFilesPlaceOrNoFolderAtAllFailsTheWrite) {
     std::filesystem::create_directory(savePath());
     save_data(tw.world);
     EXPECT_TRUE(std::filesystem::is_directory(savePath()));
-    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"KD_save.txt"});
     tw.platform.fileArea_ = folder.path + "/missing/";
     save_data(tw.world);
     EXPECT_TRUE(tw.platform.journal().filesWritten.empty());
@@ -217,7 +263,7 @@ TEST_F(SaveWorld, ADiskThatFillsDuringTheWriteLeavesTheOldFile) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure was not logged";
     EXPECT_EQ(readAll(savePath()), old);
-    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"KD_save.txt"});
 }
 
 // A process saving in a loop is killed at random moments; every time, the file on the
@@ -227,6 +273,7 @@ TEST_F(SaveWorld, KilledAtAnyMomentTheFileIsAlwaysAWholeSave) {
     std::srand(7);
     constexpr int kKills = 300;
     int midWrite = 0;
+    std::size_t files = 1;
     for (int kill = 0; kill < kKills; ++kill) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -242,8 +289,10 @@ TEST_F(SaveWorld, KilledAtAnyMomentTheFileIsAlwaysAWholeSave) {
         ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        // A temporary file left behind shows the kill came in the middle of a write.
-        if (std::filesystem::exists(savePath() + ".tmp")) ++midWrite;
+        // A new temporary file left behind shows the kill came in the middle of a write.
+        const std::size_t now = entries(folder.path).size();
+        if (now > files) ++midWrite;
+        files = now;
         const auto record = engine::base64Decode(readAll(savePath()));
         ASSERT_TRUE(record) << "after kill " << kill << " the file is not base64";
         EXPECT_EQ(std::count(record->begin(), record->end(), '|'), 6)
