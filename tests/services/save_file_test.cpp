@@ -77,6 +77,8 @@ struct RecordCase {
     Values expected;
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadingARecord : public SaveWorld, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(ReadingARecord, TakesTheFieldsBeforeEachBarAndKeepsWhatItCannotRead) {
@@ -100,15 +102,34 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"defaults", "noone|1|0|1|1|0|", {"noone", 1, 0, 1, 1, 0}},
         RecordCase{"one_counted_game", "noone|1|1|1|1|0|", {"noone", 1, 1, 1, 1, 0}},
         RecordCase{"empty_name", "|0|2|0|1|5|", {"", 0, 2, 0, 1, 5}},
-        // No escape: the name ends at its bar and every later field moves up one place.
-        RecordCase{"name_with_a_bar", "Ann|Lee|0|2|1|1|0|", {"Ann", 1, 0, 2, 1, 1}},
+        // No escape: the name ends at its bar and every later field moves up one place
+        // ("Lee" is no flag, nor 2 a music flag: both keep their values).
+        RecordCase{"name_with_a_bar", "Ann|Lee|0|2|1|1|0|", {"Ann", 1, 0, 1, 1, 1}},
         RecordCase{"missing_closing_bar", "bob|0|2|0|1|42", {"bob", 0, 2, 0, 1, 9}},
         RecordCase{"non_numbers", "bob|yes|two|1.5|x|1e400|", {"bob", 1, 7, 1, 0, 9}},
         RecordCase{"too_few_fields", "bob|0|", {"bob", 0, 7, 1, 0, 9}},
         RecordCase{"nothing", "", {}},
         RecordCase{"more_than_six", "bob|0|1|0|1|3|extra|7|", {"bob", 0, 1, 0, 1, 3}},
-        RecordCase{"name_not_utf8", "\xff\xfe|0|1|0|1|3|", {"before", 0, 1, 0, 1, 3}}),
+        RecordCase{"name_not_utf8", "\xff\xfe|0|1|0|1|3|", {"before", 0, 1, 0, 1, 3}},
+        RecordCase{
+            "name_with_a_nul", std::string("An\0n|0|1|0|1|3|", 15), {"before", 0, 1, 0, 1, 3}},
+        // Flags are 0 or 1; the count and the high score are whole numbers in range.
+        RecordCase{"flags_out_of_range", "bob|-1|3|2|-5|4|", {"bob", 1, 3, 1, 0, 4}},
+        RecordCase{"count_and_score_too_large", "bob|0|1000001|0|1|1e308|", {"bob", 0, 7, 0, 1, 9}},
+        RecordCase{"count_and_score_negative", "bob|0|-1|0|1|-1e308|", {"bob", 0, 7, 0, 1, 9}},
+        RecordCase{"score_not_whole", "bob|0|2|0|1|2.5|", {"bob", 0, 2, 0, 1, 9}},
+        RecordCase{"largest_taken",
+                   "bob|0|1000000|0|1|999999999999999|",
+                   {"bob", 0, 1000000, 0, 1, 999999999999999}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SaveWorld, ARefusedFieldIsNamedInTheLogWithWhatItHeld) {
+    load_record(tw.world, "bob|-1|0|1|1|1e308|");
+    const auto lines = tw.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "load_data: rate_enabled \"-1\" is not 0 or 1; its value is kept");
+    EXPECT_NE(lines[1].find("highScore \"1e308\""), std::string::npos) << lines[1];
+}
 
 // Files load_data must survive: each leaves every value as it was and says why.
 struct DamagedCase {
