@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -118,7 +120,7 @@ int runGame(const CommandLine& o) {
         if (!script.load(o.inputFile, error)) return refuse(error);
     }
     engine::Log log;
-    std::string areaProblem;
+    std::string areaProblem, logProblem;
     const std::string area = engine::fileAreaFor(o.dataDir, areaProblem);
     if (o.logFile == "-") {
         log.toStderr(true);
@@ -126,11 +128,13 @@ int runGame(const CommandLine& o) {
         if (!log.openFile(o.logFile)) return refuse("cannot write the log file " + o.logFile);
     } else if (!log.openRotated(area + "petals.log")) {
         // Not asked for by name: the run goes on without a log file.
-        std::fprintf(stderr, "petals: cannot write the log file %spetals.log; no log is kept\n",
-                     area.c_str());
+        logProblem = "cannot write the log file " + area + "petals.log (" + std::strerror(errno) +
+                     "); no log is kept";
         log.warningsOnly();
     }
+    // In the order they happened: the folder first, then the log file that failed in it.
     if (!areaProblem.empty()) log.warn(areaProblem);
+    if (!logProblem.empty()) log.warn(logProblem);
     StateDump dump;
     if (!o.dumpFile.empty() && !dump.open(o.dumpFile))
         return refuse("cannot write the dump file " + o.dumpFile);

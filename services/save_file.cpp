@@ -49,6 +49,11 @@ std::string shown(const std::string& field) {
     return "\"" + text + (field.size() > 40 ? "...\"" : "\"");
 }
 
+// Kept on the world through restarts: a run says it on the terminal once.
+struct SaveFailures {
+    bool toldTerminal = false;
+};
+
 constexpr const char* kFieldNames[] = {"playerName", "rate_enabled", "rate_count",
                                        "music",      "sound",        "highScore"};
 
@@ -71,8 +76,17 @@ void save_data(engine::World& world) {
     }
     std::string error;
     if (!engine::writeFileAtomic(path, engine::base64Encode(save_record(world)), error)) {
-        world.log().line("save_data: cannot write " + path + " (" + error +
-                         "); the old file is left as it was");
+        // The player hears of every failed save; the terminal once a run is enough.
+        const std::string why = "the game could not be saved: cannot write " + path + " (" + error +
+                                "); the old file is left as it was";
+        bool& told = world.state<SaveFailures>().toldTerminal;
+        if (told) {
+            world.log().line(why);
+        } else {
+            world.log().warn(why);
+            told = true;
+        }
+        platform.notify("The game could not be saved");
         return;
     }
     platform.journal().filesWritten.push_back(path);

@@ -4,13 +4,14 @@
 // highScore; whole numbers as plain decimal ("noone|1|0|1|1|0|"). A name is written as
 // its UTF-8 bytes.
 //
-// save_data replaces the file atomically (engine/platform/files.h): a failed write is
-// logged with its reason and leaves the old file as it was; each successful write is
-// listed in the journal's filesWritten. load_data is the format's reader; start-up does
-// not call it. It takes any file: what it cannot read leaves that value as it was, and
-// the log names the field it refused. It takes a name of UTF-8 text without NUL, the
-// flags rate_enabled, music and sound as 0 or 1, rate_count as a whole number from 0 to
-// kSaveMaxCount and highScore as one from 0 to kSaveMaxScore.
+// save_data replaces the file atomically (engine/platform/files.h): a failed write
+// leaves the old file as it was, is logged with its reason, shows the notice "The game
+// could not be saved" and, the first time in a run, is a warning on the terminal; each
+// successful write is listed in the journal's filesWritten. load_data is the format's reader;
+// start-up does not call it. It takes any file: what it cannot read leaves that value as it was,
+// and the log names the field it refused. It takes a name of UTF-8 text without NUL, the flags
+// rate_enabled, music and sound as 0 or 1, rate_count as a whole number from 0 to kSaveMaxCount and
+// highScore as one from 0 to kSaveMaxScore.
 #pragma once
 
 #include <string>

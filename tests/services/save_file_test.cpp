@@ -264,6 +264,37 @@ TEST_F(SaveWorld, AFolderInTheFilesPlaceOrNoFolderAtAllFailsTheWrite) {
     EXPECT_NE(lines[1].find("No such file"), std::string::npos) << lines[1];
 }
 
+// A file area that cannot be written: the player sees a notice at every failed save,
+// the terminal hears of it once a run (a restart included), the log every time.
+TEST_F(SaveWorld, AFailedSaveIsANoticeEachTimeAndATerminalLineOnce) {
+    tw.log.warningsOnly();  // as a run whose log file could not be opened: the terminal shows
+    tw.platform.fileArea_ = folder.path + "/missing/";
+    ::testing::internal::CaptureStderr();
+    save_data(tw.world);
+    tw.world.restart();
+    tw.frames(1);
+    ASSERT_FALSE(tw.world.exists<o_rate_init>()) << "no restart happened";
+    tracker = tw.world.create<o_rate_init>(0, 0);
+    save_data(tw.world);
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(
+        tw.platform.journal().notices,
+        (std::vector<std::string>{"The game could not be saved", "The game could not be saved"}));
+    EXPECT_EQ(terminal.rfind("petals: the game could not be saved: cannot write " +
+                                 tw.platform.fileArea_ + "KD_save.txt",
+                             0),
+              0u)
+        << terminal;
+    EXPECT_EQ(std::count(terminal.begin(), terminal.end(), '\n'), 1) << terminal;
+    EXPECT_NE(terminal.find("No such file or directory"), std::string::npos) << terminal;
+    const auto lines = tw.logLines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("cannot write") != std::string::npos; }),
+              2);
+}
+
 TEST_F(SaveWorld, ADiskThatFillsDuringTheWriteLeavesTheOldFile) {
     save_data(tw.world);
     const std::string old = readAll(savePath());
