@@ -64,6 +64,18 @@ void quietSoundLibrary() {
     // Kept open: the handler must outlive every use SDL makes of the library.
 }
 
+// `dir` as an absolute path, for the file:// addresses handed to other programs (which
+// do not share our current folder): the folder as the system resolves it when it
+// exists, else the current folder joined to it.
+std::string absoluteFolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::canonical(dir, error);
+    if (error) path = fs::absolute(dir, error).lexically_normal();
+    if (error) return dir;  // no current folder to be had: as given
+    return path.string();
+}
+
 }  // namespace
 
 WindowRect portraitWindowIn(WindowRect usable) {
@@ -84,15 +96,15 @@ std::string fileAreaFor(const std::string& dataDir, std::string& problem) {
         std::error_code error;
         std::filesystem::create_directories(dataDir, error);
         if (error) problem = "cannot make the data folder " + dataDir + ": " + error.message();
-        return withSlash(dataDir);
+        return withSlash(absoluteFolder(dataDir));
     }
     if (char* pref = SDL_GetPrefPath("petals", "petals")) {
-        std::string area = withSlash(pref);
+        std::string area = withSlash(absoluteFolder(pref));
         SDL_free(pref);
         return area;
     }
     problem = "no preference folder (" + sdlError() + "), using the current folder";
-    return "./";
+    return withSlash(absoluteFolder("."));
 }
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {

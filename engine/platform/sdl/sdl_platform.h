@@ -92,8 +92,8 @@ struct WindowRect {
 WindowRect portraitWindowIn(WindowRect usable);
 
 // The system's file area for `dataDir` (made if missing), or SDL's per-user preference
-// folder for the game when it is empty, ending in '/'; the current folder, with the
-// reason in `problem`, when neither can be had. Needs no SDL_Init.
+// folder for the game when it is empty, as an absolute path ending in '/'; the current
+// folder, with the reason in `problem`, when neither can be had. Needs no SDL_Init.
 std::string fileAreaFor(const std::string& dataDir, std::string& problem);
 
 class SdlPlatform : public Platform {
