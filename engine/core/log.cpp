@@ -11,7 +11,8 @@ Log::~Log() {
 }
 
 bool Log::openFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    // Close-on-exec: a program the game starts gets the log only where it is given it.
+    std::FILE* file = std::fopen(path.c_str(), "we");
     if (!file) return false;
     if (file_) std::fclose(file_);
     file_ = file;
@@ -28,6 +29,8 @@ bool Log::openRotated(const std::string& path) {
         std::filesystem::rename(path, path + ".1", error);  // a failure only loses history
     return openFile(path);
 }
+
+int Log::descriptor() const { return file_ ? fileno(file_) : -1; }
 
 void Log::line(const std::string& text) {
     note(text);

@@ -16,6 +16,7 @@
 #include "engine/platform/desktop_ads.h"
 #include "engine/platform/net/curl_http.h"
 #include "engine/platform/recording_audio.h"
+#include "engine/platform/sdl/desktop_opener.h"
 #include "engine/platform/sdl/desktop_share.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_screen.h"
@@ -401,8 +402,9 @@ std::vector<AsyncEvent> SdlPlatform::takeAsync() {
 
 void SdlPlatform::launch(const std::string& address) {
     if (options_.headless || !options_.launch || !sdlStarted_) return;
-    if (SDL_OpenURL(address.c_str()) != 0)
-        log_->line("platform: cannot open " + address + ": " + sdlError());
+    std::string error;
+    if (!opener_.open(address, log_->descriptor(), error, *log_))
+        log_->line("platform: cannot open " + address + ": " + error);
 }
 
 void SdlPlatform::setTextInput(bool on) {
@@ -417,6 +419,7 @@ void SdlPlatform::setTextInput(bool on) {
 
 void SdlPlatform::pollEvents(FrameEvents& out) {
     if (!sdlStarted_) return;
+    opener_.reap(*log_);
     input_.poll(windowSize(), out);
     if (out.toggleFullscreen) {
         out.toggleFullscreen = false;

@@ -54,6 +54,7 @@
 #include "engine/gfx/screen_mapping.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/recording_services.h"
+#include "engine/platform/sdl/desktop_opener.h"
 #include "engine/platform/sdl/frame_events.h"
 #include "engine/platform/sdl/sdl_input.h"
 
@@ -165,8 +166,9 @@ public:
     SDL_Window* window() const { return window_; }
 
 protected:
-    // A windowed run hands the address to the system's opener; headless runs and runs
-    // with `launch` off only record it.
+    // A windowed run hands the address to the system's opener (DesktopOpener: its
+    // output goes to the log file, never the terminal); headless runs and runs with
+    // `launch` off only record it.
     void launch(const std::string& address) override;
 
 private:
@@ -194,6 +196,7 @@ private:
     std::unique_ptr<CurlHttp> http_;     // before sprites_ goes: it delivers into the bank
     std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
+    DesktopOpener opener_;
     std::string fileArea_ = "./";
     std::string rendererName_;
 };
