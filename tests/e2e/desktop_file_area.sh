@@ -6,6 +6,10 @@
 # log, and the game's terminal holds nothing but its own "petals:" warnings.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/buttons_lib.sh"
+# The exit code of a real window's game is checked: under AddressSanitizer the system's
+# D-Bus and GL libraries leave allocations at exit that LeakSanitizer would report (see
+# desktop_window.sh); memory errors are still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" XDG_CONFIG_HOME="$WORK/home/.config"
 mkdir -p "$HOME"
 
