@@ -128,7 +128,8 @@ int runGame(const CommandLine& o) {
         if (!log.openFile(o.logFile)) return refuse("cannot write the log file " + o.logFile);
     } else if (!log.openRotated(area + "petals.log")) {
         // Not asked for by name: the run goes on without a log file.
-        logProblem = "cannot write the log file " + area + "petals.log (" + std::strerror(errno) +
+        const int code = errno;
+        logProblem = "cannot write the log file " + area + "petals.log (" + std::strerror(code) +
                      "); no log is kept";
         log.warningsOnly();
     }
