@@ -118,7 +118,7 @@ int runGame(const CommandLine& o) {
         if (!script.load(o.inputFile, error)) return refuse(error);
     }
     engine::Log log;
-    std::string areaProblem;
+    std::string areaProblem, logProblem;
     const std::string area = engine::fileAreaFor(o.dataDir, areaProblem);
     std::string why;
     if (o.logFile == "-") {
@@ -128,11 +128,12 @@ int runGame(const CommandLine& o) {
             return refuse("cannot write the log file " + o.logFile + ": " + why);
     } else if (!log.openRotated(area + "petals.log", &why)) {
         // Not asked for by name: the run goes on without a log file.
-        std::fprintf(stderr, "petals: cannot write the log file %spetals.log: %s; no log is kept\n",
-                     area.c_str(), why.c_str());
+        logProblem = "cannot write the log file " + area + "petals.log (" + why + "); no log is kept";
         log.warningsOnly();
     }
+    // In the order they happened: the folder first, then the log file that failed in it.
     if (!areaProblem.empty()) log.warn(areaProblem);
+    if (!logProblem.empty()) log.warn(logProblem);
     StateDump dump;
     if (!o.dumpFile.empty() && !dump.open(o.dumpFile, why))
         return refuse("cannot write the dump file " + o.dumpFile + ": " + why);

@@ -12,7 +12,8 @@ Log::~Log() {
 
 bool Log::openFile(const std::string& path, std::string* why) {
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    // Close-on-exec: a program the game starts gets the log only where it is given it.
+    std::FILE* file = std::fopen(path.c_str(), "we");
     if (!file) {
         if (why) *why = errno ? std::strerror(errno) : "cannot be opened";
         return false;
@@ -32,6 +33,8 @@ bool Log::openRotated(const std::string& path, std::string* why) {
         std::filesystem::rename(path, path + ".1", error);  // a failure only loses history
     return openFile(path, why);
 }
+
+int Log::descriptor() const { return file_ ? fileno(file_) : -1; }
 
 void Log::line(const std::string& text) {
     note(text);

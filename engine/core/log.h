@@ -47,6 +47,9 @@ public:
     std::vector<std::string> take();
     // Whether a line could not be written to the sink file.
     bool failed() const { return failed_; }
+    // The sink file's descriptor, for programs the game starts to write their output to;
+    // -1 when the sink is not a file.
+    int descriptor() const;
 
 private:
     void writeOut(const std::string& text);

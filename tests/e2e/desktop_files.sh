@@ -82,14 +82,18 @@ else
   failures=$((failures + 1))
 fi
 
-# A file area that cannot be made: no log file either, and yet the terminal is told why.
+# A file area that cannot be made: no log file either, and yet the terminal is told why,
+# in the order it happened: the folder, then the log file that could not be made in it.
 : >"$W/a_file"
 set +e
 "$PETALS" --headless --frames 5 --data-dir "$W/a_file/area" 2>"$W/err.txt"
 rc=$?
 set -e
-if [ "$rc" = 0 ] && [ "$(sed -n 2p "$W/err.txt")" = "petals: cannot make the data folder $W/a_file/area: Not a directory" ]; then
-  echo "ok   data_folder_unmakeable (exit 0) $(sed -n 2p "$W/err.txt")"
+if [ "$rc" = 0 ] &&
+   [ "$(sed -n 1p "$W/err.txt")" = "petals: cannot make the data folder $W/a_file/area: Not a directory" ] &&
+   [ "$(sed -n 2p "$W/err.txt")" = "petals: cannot write the log file $W/a_file/area/petals.log (Not a directory); no log is kept" ] &&
+   [ "$(wc -l <"$W/err.txt")" = 2 ]; then
+  echo "ok   data_folder_unmakeable (exit 0) $(sed -n 1p "$W/err.txt")"
 else
   echo "FAIL data_folder_unmakeable: exit $rc, said: $(tr '\n' ' ' <"$W/err.txt")" >&2
   failures=$((failures + 1))

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/url_policy.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -194,6 +197,28 @@ TEST(FileArea, TheDataFolderIsMadeAndEndsInASlash) {
         EXPECT_EQ(area.back(), '/');
         EXPECT_EQ(area.find("//"), std::string::npos) << area;
     }
+    std::filesystem::remove_all(root);
+}
+
+// Other programs (the picture viewer of a desktop share) are handed file:// addresses
+// of the file area, and "file://w2/share.png" would name a host "w2".
+TEST(FileArea, ARelativeDataFolderBecomesAbsolute) {
+    const auto root = std::filesystem::canonical(sdl_test::tempDir("relative"));
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    std::string problem;
+    const std::string plain = engine::fileAreaFor("w2", problem);
+    const std::string dotted = engine::fileAreaFor("./w2/", problem);
+    EXPECT_TRUE(problem.empty()) << problem;
+    { std::ofstream("a_file") << "x"; }
+    const std::string unmakeable = engine::fileAreaFor("a_file/area", problem);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(plain, root.string() + "/w2/");
+    EXPECT_EQ(dotted, plain);
+    EXPECT_EQ(unmakeable, root.string() + "/a_file/area/");
+    EXPECT_FALSE(problem.empty());
+    EXPECT_EQ(engine::fileAddress(plain + "share.png"),
+              "file://" + root.string() + "/w2/share.png");
     std::filesystem::remove_all(root);
 }
 

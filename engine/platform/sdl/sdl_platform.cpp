@@ -16,6 +16,7 @@
 #include "engine/platform/desktop_ads.h"
 #include "engine/platform/net/curl_http.h"
 #include "engine/platform/recording_audio.h"
+#include "engine/platform/sdl/desktop_opener.h"
 #include "engine/platform/sdl/desktop_share.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_screen.h"
@@ -64,6 +65,18 @@ void quietSoundLibrary() {
     // Kept open: the handler must outlive every use SDL makes of the library.
 }
 
+// `dir` as an absolute path, for the file:// addresses handed to other programs (which
+// do not share our current folder): the folder as the system resolves it when it
+// exists, else the current folder joined to it.
+std::string absoluteFolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::canonical(dir, error);
+    if (error) path = fs::absolute(dir, error).lexically_normal();
+    if (error) return dir;  // no current folder to be had: as given
+    return path.string();
+}
+
 }  // namespace
 
 WindowRect portraitWindowIn(WindowRect usable) {
@@ -101,15 +114,15 @@ std::string fileAreaFor(const std::string& dataDir, std::string& problem) {
         std::error_code error;
         std::filesystem::create_directories(dataDir, error);
         if (error) problem = "cannot make the data folder " + dataDir + ": " + error.message();
-        return withSlash(dataDir);
+        return withSlash(absoluteFolder(dataDir));
     }
     if (char* pref = SDL_GetPrefPath("petals", "petals")) {
-        std::string area = withSlash(pref);
+        std::string area = withSlash(absoluteFolder(pref));
         SDL_free(pref);
         return area;
     }
     problem = "no preference folder (" + sdlError() + "), using the current folder";
-    return "./";
+    return withSlash(absoluteFolder("."));
 }
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
@@ -422,8 +435,9 @@ std::vector<AsyncEvent> SdlPlatform::takeAsync() {
 
 void SdlPlatform::launch(const std::string& address) {
     if (options_.headless || !options_.launch || !sdlStarted_) return;
-    if (SDL_OpenURL(address.c_str()) != 0)
-        log_->line("platform: cannot open " + address + ": " + sdlError());
+    std::string error;
+    if (!opener_.open(address, log_->descriptor(), error, *log_))
+        log_->line("platform: cannot open " + address + ": " + error);
 }
 
 void SdlPlatform::setTextInput(bool on) {
@@ -438,6 +452,7 @@ void SdlPlatform::setTextInput(bool on) {
 
 void SdlPlatform::pollEvents(FrameEvents& out) {
     if (!sdlStarted_) return;
+    opener_.reap(*log_);
     input_.poll(windowSize(), out);
     if (out.toggleFullscreen) {
         out.toggleFullscreen = false;

@@ -55,6 +55,7 @@
 #include "engine/gfx/screen_mapping.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/recording_services.h"
+#include "engine/platform/sdl/desktop_opener.h"
 #include "engine/platform/sdl/frame_events.h"
 #include "engine/platform/sdl/sdl_input.h"
 
@@ -98,8 +99,8 @@ WindowRect portraitWindowIn(WindowRect usable);
 WindowRect askedWindowIn(int w, int h, WindowRect usable, bool& reduced);
 
 // The system's file area for `dataDir` (made if missing), or SDL's per-user preference
-// folder for the game when it is empty, ending in '/'; the current folder, with the
-// reason in `problem`, when neither can be had. Needs no SDL_Init.
+// folder for the game when it is empty, as an absolute path ending in '/'; the current
+// folder, with the reason in `problem`, when neither can be had. Needs no SDL_Init.
 std::string fileAreaFor(const std::string& dataDir, std::string& problem);
 
 class SdlPlatform : public Platform {
@@ -171,8 +172,9 @@ public:
     SDL_Window* window() const { return window_; }
 
 protected:
-    // A windowed run hands the address to the system's opener; headless runs and runs
-    // with `launch` off only record it.
+    // A windowed run hands the address to the system's opener (DesktopOpener: its
+    // output goes to the log file, never the terminal); headless runs and runs with
+    // `launch` off only record it.
     void launch(const std::string& address) override;
 
 private:
@@ -200,6 +202,7 @@ private:
     std::unique_ptr<CurlHttp> http_;     // before sprites_ goes: it delivers into the bank
     std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
+    DesktopOpener opener_;
     std::string fileArea_ = "./";
     std::string rendererName_;
 };
