@@ -13,6 +13,7 @@
 #include "options/o_ok.h"
 #include "options/o_space.h"
 #include "options/o_text_field.h"
+#include "services/o_HOUSE_APP.h"
 #include "shell/globals.h"
 #include "ui/o_back_button.h"
 
@@ -71,6 +72,20 @@ void Autoplay::pluck(engine::World& world) {
     wait_ = 20;  // the fade takes 10 frames; the spring settles meanwhile
 }
 
+std::vector<ScriptEvent> Autoplay::closePromotion(const o_HOUSE_APP& house) {
+    // A gesture under way ends as planned; a new one waits for the overlay to go.
+    if (!planned_.empty() && planned_.front().type != ScriptEvent::Type::Down) {
+        ScriptEvent e = planned_.front();
+        planned_.pop_front();
+        return {e};
+    }
+    if (house.delay > 0) return {};  // it does not take presses yet
+    double cx = 0, cy = 0;
+    house.closePosition(cx, cy);
+    planned_.push_front(pointerEvent(ScriptEvent::Type::Up));
+    return {pointerEvent(ScriptEvent::Type::Down, cx, cy)};
+}
+
 std::vector<ScriptEvent> Autoplay::next(engine::World& world) {
     // A question over the game takes every new press, so it is answered first, "no"
     // with its key (a "yes" would open the store); what was planned waits a frame.
@@ -80,6 +95,8 @@ std::vector<ScriptEvent> Autoplay::next(engine::World& world) {
         no.key = engine::Key::N;
         return {no};
     }
+    if (const auto* house = world.first<o_HOUSE_APP>(); house && house->displayed == 1)
+        return closePromotion(*house);
     if (!planned_.empty()) {
         ScriptEvent e = planned_.front();
         planned_.pop_front();

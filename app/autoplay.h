@@ -2,7 +2,10 @@
 // name on the on-screen keyboard, picks a swatch, plucks every petal in ring order and,
 // a few seconds into the closing effect, taps the back button to go back to the name
 // screen. It acts only through pointer events in room coordinates, which take the same
-// input path as a real pointer, and answers a question that shows with key N.
+// input path as a real pointer, and answers a question that shows with key N. When the
+// promotion overlay comes it finishes the gesture under way, starts no new one (the
+// overlay would take it as a tap on the promoted app) and, once the overlay takes
+// presses, taps its close mark as a person would.
 #pragma once
 
 #include <deque>
@@ -10,6 +13,8 @@
 
 #include "app/input_script.h"
 #include "engine/core/world.h"
+
+class o_HOUSE_APP;
 
 class Autoplay {
 public:
@@ -20,6 +25,8 @@ public:
     int games() const { return games_; }
 
 private:
+    // The events of the coming frame while the promotion overlay shows.
+    std::vector<ScriptEvent> closePromotion(const o_HOUSE_APP& house);
     void tap(double x, double y);
     void tapCentre(const engine::Instance& it);  // the middle of its collision box
     void pluck(engine::World& world);

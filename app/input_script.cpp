@@ -1,7 +1,6 @@
 #include "app/input_script.h"
 
-#include "engine/core/log.h"
-
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -81,11 +80,19 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             event.yes = answer == "yes";
         } else if (verb == "ads") {
             event.type = ScriptEvent::Type::Ads;
-            double code = 0;
-            if (!readNumber(in, code) || code != std::floor(code)) return bad("ads needs a code");
-            // Compared as doubles first: casting one that does not fit is undefined.
-            if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
-                return bad("ads code " + engine::numberText(code) + " is out of range");
+            // A code is a whole decimal number, as the event table writes them: 0x25A or
+            // 6.02e2 are not read as 602.
+            std::string word;
+            if (!(in >> word)) return bad("ads needs a code");
+            const char* const last = word.data() + word.size();
+            long long code = 0;
+            const auto [end, problem] = std::from_chars(word.data(), last, code);
+            if (end != last ||
+                (problem != std::errc() && problem != std::errc::result_out_of_range))
+                return bad("ads code must be a whole decimal number");
+            if (problem == std::errc::result_out_of_range ||
+                code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
+                return bad("ads code " + word + " is out of range");
             event.code = static_cast<int>(code);
             std::string pair;
             while (in >> pair) {

@@ -103,7 +103,7 @@ void deliverAsync(engine::Platform& platform, engine::World& world) {
 
 // Refuses a run before frame 1 as a bad value would be: one line, the usage, exit 2.
 int refuse(const std::string& why) {
-    std::fprintf(stderr, "petals: %s\n%s", why.c_str(), usageText());
+    std::fprintf(stderr, "petals: %s\n%s", why.c_str(), usageText().c_str());
     return 2;
 }
 
@@ -118,22 +118,25 @@ int runGame(const CommandLine& o) {
         if (!script.load(o.inputFile, error)) return refuse(error);
     }
     engine::Log log;
-    std::string areaProblem;
+    std::string areaProblem, logProblem;
     const std::string area = engine::fileAreaFor(o.dataDir, areaProblem);
+    std::string why;
     if (o.logFile == "-") {
         log.toStderr(true);
     } else if (!o.logFile.empty()) {
-        if (!log.openFile(o.logFile)) return refuse("cannot write the log file " + o.logFile);
-    } else if (!log.openRotated(area + "petals.log")) {
+        if (!log.openFile(o.logFile, &why))
+            return refuse("cannot write the log file " + o.logFile + ": " + why);
+    } else if (!log.openRotated(area + "petals.log", &why)) {
         // Not asked for by name: the run goes on without a log file.
-        std::fprintf(stderr, "petals: cannot write the log file %spetals.log; no log is kept\n",
-                     area.c_str());
+        logProblem = "cannot write the log file " + area + "petals.log (" + why + "); no log is kept";
         log.warningsOnly();
     }
+    // In the order they happened: the folder first, then the log file that failed in it.
     if (!areaProblem.empty()) log.warn(areaProblem);
+    if (!logProblem.empty()) log.warn(logProblem);
     StateDump dump;
-    if (!o.dumpFile.empty() && !dump.open(o.dumpFile))
-        return refuse("cannot write the dump file " + o.dumpFile);
+    if (!o.dumpFile.empty() && !dump.open(o.dumpFile, why))
+        return refuse("cannot write the dump file " + o.dumpFile + ": " + why);
 
     // A broken install says what is missing before a window opens.
     const std::string assets = findAssets();

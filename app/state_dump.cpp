@@ -133,10 +133,13 @@ Json dumpWorld(engine::World& world) {
     return j;
 }
 
-bool StateDump::open(const std::string& path) {
+bool StateDump::open(const std::string& path, std::string& why) {
     path_ = path;
+    errno = 0;
     out_.open(path, std::ios::out | std::ios::trunc);
-    return out_.is_open();
+    if (out_.is_open()) return true;
+    why = errno ? std::strerror(errno) : "cannot be opened";
+    return false;
 }
 
 void StateDump::write(engine::World& world) {

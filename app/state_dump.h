@@ -16,8 +16,9 @@ nlohmann::ordered_json dumpWorld(engine::World& world);
 
 class StateDump {
 public:
-    // Opens `path` for writing; false when it cannot be opened.
-    bool open(const std::string& path);
+    // Opens `path` for writing; false when it cannot be opened, with the system's reason
+    // ("No such file or directory") in `why`.
+    bool open(const std::string& path, std::string& why);
     bool isOpen() const { return out_.is_open(); }
     // Writes one line for the world as it stands. The first write that fails (a full
     // disk) is reported on standard error; failed() says so from then on.

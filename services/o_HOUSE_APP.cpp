@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
@@ -50,9 +51,20 @@ void o_HOUSE_APP::onCreate() {
 
     w.log().line("HOUSE APP object created");
     w.log().line("ad drawn" + slot());
-    requestImage();
-    w.log().line("House image " + slot() + " requested");
+    if (const int wait = std::exchange(w.state<HouseAppRun>().nextWait, 0); wait > 0) {
+        alarm[0] = wait;
+        w.log().line("House image " + slot() + " waits " + std::to_string(wait) + " frames");
+    } else {
+        requestImage();
+        w.log().line("House image " + slot() + " requested");
+    }
     depth = depths::kHouseApp;
+}
+
+void o_HOUSE_APP::onAlarm(int index) {
+    if (index != 0) return;
+    requestImage();
+    world().log().line("House image " + slot() + " requested");
 }
 
 void o_HOUSE_APP::requestImage() {
@@ -106,18 +118,18 @@ void o_HOUSE_APP::onHttpResult(const engine::AsyncResult& result) {
     promo_url = body == result.values.end() ? std::string() : body->second;
     const std::string& answer = std::get<std::string>(promo_url);
     if (body != result.values.end() && answer.size() > 10) {
-        // Long enough; it still goes into an address only as a well-formed identifier.
-        const PromoId checked = check_promo_id(answer);
+        w.log().line("HOUSE APP url loaded");
+        // Long enough; it still goes into an address only as an identifier of the form
+        // the system's own store uses.
+        const bool ios = w.platform().system() == engine::SystemKind::Ios;
+        const PromoId checked =
+            check_promo_id(answer, ios ? PromoIdForm::AppStore : PromoIdForm::PackageName);
         if (checked.problem.empty()) {
             promo_url = checked.id;
-            w.log().line("HOUSE APP url loaded");
-            if (checked.id != myID) {
+            if (checked.id != myID)
                 promo_url_loaded = 1;
-            } else {
-                w.log().line("The same app recreate");
-                w.create<o_HOUSE_APP>(x, y);
-                destroy();
-            }
+            else
+                sameApp();
             return;
         }
         w.log().line("App id " + slot() + " answer \"" + printable_answer(answer) + "\" " +
@@ -130,6 +142,22 @@ void o_HOUSE_APP::onHttpResult(const engine::AsyncResult& result) {
     }
     w.log().line("Loading app id " + slot() + " failed, retry " + std::to_string(count));
     requestId();
+}
+
+void o_HOUSE_APP::sameApp() {
+    engine::World& w = world();
+    HouseAppRun& run = w.state<HouseAppRun>();
+    if (run.recreations >= kMaxRecreations) {
+        w.log().line("The same app, not recreated: a run recreates at most " +
+                     std::to_string(kMaxRecreations) + " times");
+        destroy();
+        return;
+    }
+    w.log().line("The same app recreate");
+    run.nextWait = kFirstRecreationWait << run.recreations;
+    ++run.recreations;
+    w.create<o_HOUSE_APP>(x, y);
+    destroy();
 }
 
 void o_HOUSE_APP::onStep() {
@@ -158,6 +186,8 @@ void o_HOUSE_APP::onStep() {
     closePosition(cx, cy);
     const double px = w.input().x, py = w.input().y;
     w.resumeAll();
+    // The press was ours: what wakes now must not also take it, or its lift, for its own.
+    w.takePress();
     if (std::abs(px - cx) <= kCloseHit && std::abs(py - cy) <= kCloseHit) {
         w.log().line("House add dismissed");
     } else {

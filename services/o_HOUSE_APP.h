@@ -6,8 +6,13 @@
 // and goes. Persistent, so it waits across rooms; it fails silently (a failed transfer
 // leaves it waiting unseen, a bad answer costs a retry, too many and it destroys itself).
 //
-// The identifier is accepted only as check_promo_id allows (services/promo_id.h), and
-// the store address is built from the accepted identifier alone.
+// The identifier is accepted only as check_promo_id allows (services/promo_id.h), in the
+// form of the system's own store, and the store address is built from it alone.
+//
+// The answer "the game itself" recreates the overlay with a fresh slot. Left alone that
+// is a request loop against our own server whenever every slot answers so; the new
+// overlay therefore waits before its first download (kFirstRecreationWait frames,
+// doubling with each recreation), and a run recreates at most kMaxRecreations times.
 #pragma once
 
 #include <string>
@@ -16,11 +21,24 @@
 #include "engine/core/instance.h"
 #include "shell/game_value.h"
 
+inline constexpr int kMaxRecreations = 5;
+inline constexpr int kFirstRecreationWait = 120;  // frames: 2 s at 60 frames a second
+
+// What the overlays of one run share, restarts included: how often the same-app answer
+// has recreated one, and the wait handed to the overlay being created.
+struct HouseAppRun {
+    int recreations = 0;
+    int nextWait = 0;  // frames
+};
+
 class o_HOUSE_APP : public engine::Instance {
 public:
     ENGINE_KIND(o_HOUSE_APP)
-    // Sets up the slot tables, draws the slot and requests its picture.
+    // Sets up the slot tables, draws the slot and requests its picture (a recreated
+    // overlay first waits on Alarm 0).
     void onCreate() override;
+    // The wait of a recreated overlay is over: its picture is requested.
+    void onAlarm(int index) override;
     // Deletes the picture it downloaded.
     void onDestroy() override;
     // Notices that both answers are in, runs the display timeline and takes the press.
@@ -64,5 +82,7 @@ public:
 private:
     void requestImage();
     void requestId();
+    // The answer was the game's own identifier.
+    void sameApp();
     std::string slot() const { return std::to_string(current_check); }
 };

@@ -8,12 +8,7 @@ bool isSpace(char c) {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-PromoId check_promo_id(std::string_view answer) {
-    while (!answer.empty() && isSpace(answer.front())) answer.remove_prefix(1);
-    while (!answer.empty() && isSpace(answer.back())) answer.remove_suffix(1);
-    if (answer.empty()) return {"", "is empty"};
+PromoId checkPackageName(std::string_view answer) {
     if (answer.size() > kPromoIdMaxLength)
         return {"", "is longer than " + std::to_string(kPromoIdMaxLength) + " characters"};
     std::size_t parts = 1;
@@ -33,6 +28,27 @@ PromoId check_promo_id(std::string_view answer) {
     if (partStart) return {"", "has an empty part"};
     if (parts < 2) return {"", "has fewer than two parts"};
     return {std::string(answer), ""};
+}
+
+PromoId checkAppStoreId(std::string_view answer) {
+    if (!answer.starts_with("id")) return {"", "does not begin with \"id\""};
+    const std::string_view number = answer.substr(2);
+    if (number.empty()) return {"", "has no number after \"id\""};
+    for (const char c : number)
+        if (!isDigit(c)) return {"", "holds a character other than digits after \"id\""};
+    if (number.front() == '0') return {"", "has a number beginning with 0"};
+    if (number.size() > kAppStoreIdMaxDigits)
+        return {"", "has a number longer than " + std::to_string(kAppStoreIdMaxDigits) + " digits"};
+    return {std::string(answer), ""};
+}
+
+}  // namespace
+
+PromoId check_promo_id(std::string_view answer, PromoIdForm form) {
+    while (!answer.empty() && isSpace(answer.front())) answer.remove_prefix(1);
+    while (!answer.empty() && isSpace(answer.back())) answer.remove_suffix(1);
+    if (answer.empty()) return {"", "is empty"};
+    return form == PromoIdForm::AppStore ? checkAppStoreId(answer) : checkPackageName(answer);
 }
 
 std::string printable_answer(std::string_view text, std::size_t limit) {

@@ -94,6 +94,18 @@ void World::resumeAll() {
     for (auto& owned : instances_) owned->active = true;
 }
 
+void World::takePress() {
+    if (!input_.pressed) return;
+    input_.pressed = false;
+    if (input_.down) {
+        // A lift in the same frame came before the press, so it stays.
+        input_.down = false;
+        pressTaken_ = true;
+    } else {
+        input_.released = false;  // pressed and lifted within the frame
+    }
+}
+
 template <class F>
 void World::pass(F&& f) {
     const std::size_t end = instances_.size();
@@ -112,6 +124,18 @@ void World::runFrame(const FrameInput& input) {
     ++frame_;
     input_ = input;
     frameCut_ = UINT64_MAX;
+    if (pressTaken_) {
+        // The taken gesture goes on unseen until its lift; a press in the frame of the
+        // lift came after it and is a gesture of its own.
+        if (input.released) {
+            pressTaken_ = false;
+            input_.released = input.pressed && !input.down;
+        } else if (input.pressed || !input.down) {
+            pressTaken_ = false;  // its lift never came through: this is another gesture
+        } else {
+            input_.down = false;
+        }
+    }
 
     pass([](Instance& it) {
         for (int k = 0; k < Instance::kAlarms; ++k) {

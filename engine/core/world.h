@@ -129,6 +129,12 @@ public:
     void suspendAllBut(const Instance* keep);
     void resumeAll();
 
+    // Takes the press of this frame for the caller: the handlers still to run see no
+    // press, and no handler sees that gesture held or lifted. One who acts on a press
+    // (a promotion over the game) uses it so the press is not also one for what lies
+    // beneath: a button's Released runs wherever its press began.
+    void takePress();
+
     // One logic frame with this frame's input.
     void runFrame(const FrameInput& input);
     // Draws the current room into `canvas`.
@@ -185,6 +191,7 @@ private:
     bool restartPending_ = false;
     std::function<void(World&)> restartHook_;
     FrameInput input_;
+    bool pressTaken_ = false;  // the pointer is held by a press that was taken
     long long frame_ = 0;
     // Instances with this id or a later one sit out the rest of the frame (those made
     // by a room entered mid-frame).

@@ -2,7 +2,8 @@
 # A desktop share in a real window that may hand things to the system: a stand-in for
 # the system's opener (xdg-open, first on PATH) records what it is given. Tapping the
 # thumbnail copies the store link to the clipboard, opens share.png through a file://
-# address and shows the notice.
+# address and shows the notice. The file area is given relative to the game's folder,
+# and the opener still gets an absolute address (it does not share that folder).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/buttons_lib.sh"
 command -v xclip >/dev/null || { echo "SKIP: xclip is not installed"; exit 0; }
@@ -15,8 +16,10 @@ echo "\$1" >> "$WORK/opened.txt"
 STUB
 chmod +x "$WORK/bin/xdg-open"
 
-PATH="$WORK/bin:$PATH" "$PETALS" --window 540x960 --data-dir "$WORK/data" --dump "$WORK/dump.jsonl" \
-  --dump-every 5 --log "$WORK/log.txt" --seed 1 --room flower --name ANNA --colour '#E91E63' &
+PETALS=$(realpath "$PETALS")
+(cd "$WORK" && exec env PATH="$WORK/bin:$PATH" "$PETALS" --window 540x960 --data-dir data \
+  --dump "$WORK/dump.jsonl" --dump-every 5 --log "$WORK/log.txt" --seed 1 --room flower \
+  --name ANNA --colour '#E91E63') &
 GAME_PID=$!
 win=$(wait_window)
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true

@@ -46,7 +46,8 @@ d=$(tail -n 1 "$WORK/elsewhere/run.jsonl")
 [ "$(echo "$d" | jq -r '.room')" = name_color ] || fail "the installed game did not reach name_color"
 [ "$(echo "$d" | jq '[.instances[] | select(.kind == "o_text_field")] | length')" = 1 ] ||
   fail "the installed game has no name field"
-grep -q "^log: data/petals.log" "$WORK/elsewhere/data/petals.log" ||
+# The relative --data-dir is named as the absolute folder it is.
+grep -qx "log: $(realpath "$WORK")/elsewhere/data/petals.log" "$WORK/elsewhere/data/petals.log" ||
   fail "the log did not go to petals.log in the file area"
 
 # Broken trees: each a copy of the install with one thing taken away (and, in a fourth

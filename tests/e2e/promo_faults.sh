@@ -22,11 +22,22 @@ PRELUDE='def house: [.instances[] | select(.kind == "o_HOUSE_APP")] | .[0];
     and logged("^HOUSE APP object destroyed$");
   def shown: house != null and f.displayed == 1 and f.deactivated_all == 1
     and f.sprw == 480 and f.sprh == 720 and f.promo_url != f.myID;
-  def shown($id): shown and f.promo_url == $id;'
+  def shown($id): shown and f.promo_url == $id;
+  def count($re): .log | map(select(test($re))) | length;
+  def capped_same_app: house == null and count("^The same app recreate$") == 5
+    and count("^House image [0-9]+ requested$") == 6 and count("^App id [0-9]+ requested$") == 6
+    and count("^House image [0-9]+ waits (120|240|480|960|1920) frames$") == 5
+    and (.platform.requests | length) == 12;'
+
+# The game's own store identifier, as its overlay holds it.
+"$PETALS" --headless --frames 1 --seed 1 --data-dir "$WORK/self" --log "$WORK/self.log" \
+  --dump "$WORK/self.jsonl"
+SELF_ID=$(jq -r '[.instances[] | select(.kind == "o_HOUSE_APP")][0].fields.myID' "$WORK/self.jsonl")
+[ -n "$SELF_ID" ] || fail "no store identifier of the game's own"
 
 ROWS=()
-# row NAME SEED 'STATE' 'LOG REGEX' [FAULT...]; the seed's slot is what the server sees,
-# the faults apply to every slot unless they name one. Each run goes on until the overlay
+# row NAME SEED[/SYSTEM] 'STATE' 'LOG REGEX' [FAULT...]; the seed's slot is what the server
+# sees, the faults apply to every slot unless they name one; SYSTEM is --system's value. Each run goes on until the overlay
 # has settled (the network's timing decides when, never a count of frames: a headless
 # frame takes no time at all), then the game is closed as a window manager would.
 row() { ROWS+=("$(printf '%s\t' "$@")"); }
@@ -59,6 +70,14 @@ row id_fragment      5 'gone_id'         'answer "com.petals.x#top" holds' '*.ph
 row id_slash         5 'gone_id'         'answer "com.petals/../evil" holds' '*.php=id=com.petals/../evil'
 row id_percent       5 'gone_id'         'answer "com.petals.x%2F..%2Fevil" holds' '*.php=id=com.petals.x%2F..%2Fevil'
 row id_non_ascii     5 'gone_id'         'answer "com.p\\xc3\\xa9tals.fleur" holds' '*.php=id=com.p\xc3\xa9tals.fleur'
+row id_app_store     5 'gone_id'         'answer "id284882215" has fewer than two parts' '*.php=id=id284882215'
+# On iOS the server's table answers App Store identifiers, and only those are taken.
+row ios_shown        5/ios 'shown("id6471000101")' '^HOUSE APP url loaded$'
+row ios_package_name 5/ios 'gone_id'     'answer "com.petals.daisychain" does not begin with "id"' '*.php=id=com.petals.daisychain'
+row ios_query        5/ios 'gone_id'     'answer "id284882215\?mt=8" holds a character other than digits' '*.php=id=id284882215?mt=8'
+# Every slot answers the game's own identifier: five recreations, each after a longer
+# wait, then the overlay gives up; twelve requests in the whole run.
+row same_app_always  5 'capped_same_app' '^The same app, not recreated' "*.php=id=$SELF_ID"
 row redirect_file    5 'waiting_picture' '^http: .*: redirect to another scheme' '*.png=redirect_scheme=file'
 row redirect_ftp     5 'waiting_id'      '^http: .*php: redirect to another scheme' '*.php=redirect_scheme=ftp'
 row redirect_loop    5 'waiting_picture' '^http: .*: more than [0-9]+ redirects' '*.png=redirect_loop'
@@ -85,7 +104,8 @@ settled() {
 }
 
 run_row() {
-  local name=$1 seed=$2 state=$3 pattern=$4
+  local name=$1 seed=${2%/*} state=$3 pattern=$4 system=other
+  [[ $2 == */* ]] && system=${2#*/}
   shift 4
   local dir="$WORK/$name" base pid="" args=()
   mkdir -p "$dir"
@@ -100,7 +120,7 @@ run_row() {
   fi
   local rc=0 until_line
   until_line=$(settled "$state" "$pattern")
-  "$PETALS" --headless --seed "$seed" --promo-server "$base" --data-dir "$dir" \
+  "$PETALS" --headless --seed "$seed" --system "$system" --promo-server "$base" --data-dir "$dir" \
     --dump "$dir/dump.jsonl" --dump-every 60 --log "$dir/log.txt" --frames 100000000 &
   local gpid=$!
   for _ in $(seq 400); do grep -Eq "$until_line" "$dir/log.txt" 2>/dev/null && break; sleep 0.1; done
@@ -116,8 +136,11 @@ run_row() {
   kill -TERM "$gpid" 2>/dev/null || true
   wait "$gpid" || rc=$?
   [ -n "$pid" ] && { kill "$pid"; wait "$pid" 2>/dev/null || true; }
-  # The closing dump with the log of the whole run.
-  [ "$rc" -ne 0 ] || jq -s '.[-1] + {log: [.[].log[]]}' "$dir/dump.jsonl" >"$dir/run.json" || rc=$?
+  # The closing dump with the whole run's log and one record a transfer (a transfer that
+  # a dump came in the middle of has a second record, its end, in a later dump).
+  [ "$rc" -ne 0 ] || jq -s '. as $all | $all[-1] | .log = [$all[].log[]]
+    | .platform.requests = ([$all[].platform.requests[]] | group_by(.id) | map(.[-1]))' \
+    "$dir/dump.jsonl" >"$dir/run.json" || rc=$?
   if [ "$rc" -ne 0 ]; then
     echo "$name: the game ended with $rc" >"$dir/verdict"
   elif ! jq -e --arg re "$pattern" "$PRELUDE ($state) and logged(\$re)" "$dir/run.json" \

@@ -3,7 +3,8 @@
 # promotion server: it pops in over the name screen and takes the screen; a click on its
 # close mark dismisses it and the game goes on (the name field opens the keyboard); in a
 # second run a click on the picture hands the promoted app's store page to the system
-# (recorded only: --no-launch) and the game goes on.
+# (recorded only: --no-launch) and the game goes on; in a third a click over a link button
+# below the picture opens that store page and nothing else.
 source "$(dirname "$0")/lib.sh"
 SERVER="$(dirname "$PETALS")/tools/promo_server/promo_server"
 SERVER_PID=""
@@ -66,4 +67,21 @@ page="https://play.google.com/store/apps/details?id=$id"
 jq -s -e --arg page "$page" '[.[].platform.opened[]] == [$page]
   and [.[].platform.handed[]] == [$page]' "$WORK/dump.jsonl" >/dev/null ||
   fail "expected the store page $page to be opened and handed over"
-echo "PASS promo_window (store page $page)"
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null || true
+
+# Run 3: a click on the overlay over a link button below the picture is the overlay's
+# alone: the store page opens, the button's page does not.
+rm -f "$WORK/dump.jsonl" "$WORK/log.txt"
+start_game 5 --promo-server "$BASE" --no-launch
+wait_overlay >/dev/null
+id=$(last_dump | jq -r "$HOUSE | .fields.promo_url")
+read -r bx by <<<"$(last_dump | jq -r "[.instances[] | select(.kind == \"o_facebook_button\")][0] | $box_centre")"
+# Held a moment, as a finger is: the lift comes frames after the press.
+# shellcheck disable=SC2046
+xdotool mousemove --window "$win" $(to_window "$bx" "$by") mousedown 1 sleep 0.2 mouseup 1
+game_goes_on
+page="https://play.google.com/store/apps/details?id=$id"
+jq -s -e --arg page "$page" '[.[].platform.opened[]] == [$page]' "$WORK/dump.jsonl" >/dev/null ||
+  fail "expected only the store page $page, got $(jq -s -c '[.[].platform.opened[]]' "$WORK/dump.jsonl")"
+echo "PASS promo_window (store page $page, once)"

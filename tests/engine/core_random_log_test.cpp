@@ -169,7 +169,11 @@ TEST(LogTest, AFileGetsEveryLineAndAnUnopenablePathIsRefused) {
     {
         engine::Log log;
         log.toStderr(false);
-        EXPECT_FALSE(log.openFile("/nonexistent-dir/x/log.txt"));
+        std::string why;
+        EXPECT_FALSE(log.openFile("/nonexistent-dir/x/log.txt", &why));
+        EXPECT_EQ(why, "No such file or directory") << "the system's reason, for the terminal";
+        EXPECT_FALSE(log.openFile(std::filesystem::temp_directory_path().string(), &why));
+        EXPECT_EQ(why, "Is a directory");
         ASSERT_TRUE(log.openFile(path.string()));
         log.line("first");
         log.line("second 1.60");

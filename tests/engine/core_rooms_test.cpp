@@ -471,5 +471,75 @@ TEST_F(InputTest, PressedNeedsASpriteAndGlobalHandlersReachEveryone) {
     for (const std::string& line : take()) EXPECT_EQ(line.find("held"), std::string::npos) << line;
 }
 
+// A taken press: the taker acts in its Step; "under" lies beneath it, created after it.
+// Neither the rest of the press frame nor the hold and the lift reach anyone; the next
+// gesture does. A frame may hold the lift of the taken gesture and a new press.
+TEST_F(InputTest, ATakenPressReachesNoOneUntilItsLift) {
+    auto* taker = spawn("taker", 100, 100);
+    auto* under = spawn<Sprited>("under", 100, 100);
+    under->image_speed = 0;
+    take();
+    bool taking = true;
+    under->hooks["step"] = [](Recorder& r) {
+        const engine::FrameInput& in = r.world().input();
+        Lines& trace = r.world().state<Trace>().lines;
+        if (in.pressed) trace.push_back("under:sawpress");
+        if (in.down) trace.push_back("under:sawdown");
+        if (in.released) trace.push_back("under:sawrelease");
+    };
+    const auto seen = [&] {
+        Lines out;
+        for (const std::string& line : take())
+            if (line.rfind("under:", 0) == 0 && line != "under:step" && line != "under:endstep")
+                out.push_back(line);
+        return out;
+    };
+
+    // Suspended beneath the taker in the press frame, as under a promotion.
+    world.suspendAllBut(taker);
+    taker->hooks["step"] = [&](Recorder& r) {
+        if (!taking || !r.world().input().pressed) return;
+        r.world().resumeAll();
+        r.world().takePress();
+    };
+    frame(at(95, 100, true, false));
+    EXPECT_EQ(seen(), Lines{}) << "the rest of the press frame sees no press";
+    engine::FrameInput held = at(95, 100, false, false);
+    held.down = true;
+    frame(held);
+    frame(held);
+    EXPECT_EQ(seen(), Lines{}) << "nor the hold";
+    taking = false;
+    frame(at(95, 100, false, true));
+    EXPECT_EQ(seen(), Lines{}) << "nor the lift, where a button's Released would act";
+
+    // The next gesture is anyone's again.
+    frame(at(95, 100, true, false));
+    EXPECT_EQ(seen(), (Lines{"under:pressed", "under:held", "under:sawpress", "under:sawdown"}));
+    frame(at(95, 100, false, true));
+    EXPECT_EQ(seen(), (Lines{"under:released", "under:globalreleased", "under:sawrelease"}));
+
+    // The taken gesture's lift and a new press in one frame: the new press is seen.
+    taking = true;
+    frame(at(95, 100, true, false));
+    taking = false;
+    seen();
+    engine::FrameInput liftAndPress = at(95, 100, true, true);
+    liftAndPress.down = true;
+    frame(liftAndPress);
+    EXPECT_EQ(seen(), (Lines{"under:pressed", "under:held", "under:sawpress", "under:sawdown"}));
+    frame(at(95, 100, false, true));
+    seen();
+
+    // Pressed and lifted within the frame it was taken in: nothing is left to hide.
+    taking = true;
+    frame(at(95, 100, true, true));
+    EXPECT_EQ(seen(), (Lines{"under:pressed", "under:released", "under:globalreleased"}))
+        << "handlers before the take ran as usual";
+    taking = false;
+    frame(at(95, 100, true, false));
+    EXPECT_TRUE(has(seen(), "under:sawpress"));
+}
+
 }  // namespace
 }  // namespace core_test

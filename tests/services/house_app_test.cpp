@@ -18,6 +18,7 @@
 #include "shell/globals.h"
 #include "shell/run_options.h"
 #include "tests/support/test_world.h"
+#include "ui/o_facebook_button.h"
 
 namespace {
 
@@ -32,6 +33,18 @@ public:
         if (world().input().pressed) ++presses;
     }
     int steps = 0, presses = 0;
+};
+
+// Lies beneath the overlay, made after it as the rooms' objects are: what its Step sees
+// of the pointer.
+class Beneath : public engine::Instance {
+public:
+    ENGINE_KIND(beneath)
+    void onStep() override {
+        const engine::FrameInput& in = world().input();
+        presses += in.pressed, downs += in.down, releases += in.released;
+    }
+    int presses = 0, downs = 0, releases = 0;
 };
 
 struct OverlayWorld : testing_support::TestWorld {
@@ -233,30 +246,39 @@ TEST(HouseApp, ThePictureGetsOneRetry) {
 
 TEST(HouseApp, WhatTheIdentifierAnswerLeadsTo) {
     enum Next { Ready, Retry, Wait };
+    constexpr engine::SystemKind kOther = engine::SystemKind::Other;
+    constexpr engine::SystemKind kIos = engine::SystemKind::Ios;
     const struct {
         const char* name;
+        engine::SystemKind system;
         std::optional<std::string> body;
         int status;
         long long offset;
         Next next;
         std::string id;  // the identifier kept when Ready
     } cases[] = {
-        {"11 characters", "com.abc.def", 0, 0, Ready, "com.abc.def"},
-        {"10 characters", "com.ab.cde", 0, 0, Retry, ""},
-        {"an empty body", "", 0, 0, Retry, ""},
-        {"no body", std::nullopt, 0, 0, Retry, ""},
-        {"a line break after it", "com.petals.rose\r\n", 0, 0, Ready, "com.petals.rose"},
-        {"long enough only with its blanks", "a.b         ", 0, 0, Ready, "a.b"},
-        {"short without, but counted with blanks", "  a.b  ", 0, 0, Retry, ""},
-        {"a query in it", "com.petals.x?id=evil", 0, 0, Retry, ""},
-        {"an address", "https://evil.test/", 0, 0, Retry, ""},
-        {"a positive status", "com.abc.def", 2, 0, Ready, "com.abc.def"},
-        {"a failed request", "com.abc.def", -1, 0, Wait, ""},
-        {"another request's answer", "com.abc.def", 0, 1, Wait, ""},
+        {"11 characters", kOther, "com.abc.def", 0, 0, Ready, "com.abc.def"},
+        {"10 characters", kOther, "com.ab.cde", 0, 0, Retry, ""},
+        {"an empty body", kOther, "", 0, 0, Retry, ""},
+        {"no body", kOther, std::nullopt, 0, 0, Retry, ""},
+        {"a line break after it", kOther, "com.petals.rose\r\n", 0, 0, Ready, "com.petals.rose"},
+        {"long enough only with its blanks", kOther, "a.b         ", 0, 0, Ready, "a.b"},
+        {"short without, but counted with blanks", kOther, "  a.b  ", 0, 0, Retry, ""},
+        {"a query in it", kOther, "com.petals.x?id=evil", 0, 0, Retry, ""},
+        {"an address", kOther, "https://evil.test/", 0, 0, Retry, ""},
+        {"an App Store identifier off iOS", kOther, "id284882215", 0, 0, Retry, ""},
+        {"a positive status", kOther, "com.abc.def", 2, 0, Ready, "com.abc.def"},
+        {"a failed request", kOther, "com.abc.def", -1, 0, Wait, ""},
+        {"another request's answer", kOther, "com.abc.def", 0, 1, Wait, ""},
+        {"an App Store identifier on iOS", kIos, "id284882215", 0, 0, Ready, "id284882215"},
+        {"with a line break on iOS", kIos, "id284882215\n", 0, 0, Ready, "id284882215"},
+        {"10 characters on iOS", kIos, "id12345678", 0, 0, Retry, ""},
+        {"a package name on iOS", kIos, "com.petals.daisy", 0, 0, Retry, ""},
+        {"a query on iOS", kIos, "id284882215?mt=8", 0, 0, Retry, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OverlayWorld ow;
+        OverlayWorld ow(c.system);
         const std::string k = ow.slotText();
         ow.picture(400, 600);
         const GameValue pending = ow.house()->promo_url;
@@ -265,6 +287,7 @@ TEST(HouseApp, WhatTheIdentifierAnswerLeadsTo) {
         o_HOUSE_APP* h = ow.house();
         ASSERT_NE(h, nullptr);
         const auto lines = ow.logLines();
+        const bool longAnswer = c.body && c.body->size() > 10;
         switch (c.next) {
             case Ready:
                 EXPECT_EQ(h->promo_url_loaded, 1);
@@ -280,8 +303,14 @@ TEST(HouseApp, WhatTheIdentifierAnswerLeadsTo) {
                 EXPECT_EQ(h->promo_url, GameValue(std::get<double>(*ow.requests()[2].find("id"))));
                 ASSERT_FALSE(lines.empty());
                 EXPECT_EQ(lines.back(), "Loading app id " + k + " failed, retry 2");
-                // A long answer that is no identifier says why.
-                EXPECT_EQ(lines.size(), c.body && c.body->size() > 10 ? 2u : 1u);
+                // Any long answer is logged as loaded; one that is no identifier says why.
+                if (longAnswer) {
+                    ASSERT_EQ(lines.size(), 3u);
+                    EXPECT_EQ(lines[0], "HOUSE APP url loaded");
+                    EXPECT_EQ(lines[1].rfind("App id " + k + " answer \"", 0), 0u) << lines[1];
+                } else {
+                    EXPECT_EQ(lines.size(), 1u);
+                }
                 break;
             case Wait:
                 EXPECT_EQ(h->promo_url_loaded, 0);
@@ -302,13 +331,13 @@ TEST(HouseApp, TheIdentifierGetsThreeRetries) {
     for (const char* body : {"short", "com.x y.zzz", "", "tiny"}) ow.answer(body);
     EXPECT_EQ(ow.house(), nullptr);
     EXPECT_EQ(withoutNumbers(ow.logLines()),
-              (std::vector<std::string>{"Loading app id " + k + " failed, retry 2",
-                                        "App id " + k +
-                                            " answer \"com.x y.zzz\" holds a character other "
-                                            "than letters, digits, '_' and '.'",
-                                        "Loading app id " + k + " failed, retry 1",
-                                        "Loading app id " + k + " failed, retry 0",
-                                        "HOUSE APP object destroyed"}));
+              (std::vector<std::string>{
+                  "Loading app id " + k + " failed, retry 2", "HOUSE APP url loaded",
+                  "App id " + k +
+                      " answer \"com.x y.zzz\" holds a character other "
+                      "than letters, digits, '_' and '.'",
+                  "Loading app id " + k + " failed, retry 1",
+                  "Loading app id " + k + " failed, retry 0", "HOUSE APP object destroyed"}));
     EXPECT_EQ(ow.requests().size(), 5u) << "one picture and four identifier requests";
 }
 
@@ -327,31 +356,72 @@ TEST(HouseApp, TheGamesOwnIdentifierRecreatesTheOverlayWithinTheEvent) {
     EXPECT_EQ(fresh->depth, -1000);
     EXPECT_EQ(fresh->promo_image_loaded, 0);
     EXPECT_EQ(ow.world.sprites().find(engine::loadedImageName(oldPicture)), nullptr);
+    const std::string k = std::to_string(fresh->current_check);
+    EXPECT_EQ(ow.logLines(),
+              (std::vector<std::string>{"HOUSE APP url loaded", "The same app recreate",
+                                        "HOUSE APP object created", "ad drawn" + k,
+                                        "House image " + k + " waits 120 frames",
+                                        "HOUSE APP object destroyed"}));
+    // Its picture is asked for once the wait is over, not before.
+    ow.frames(119);
+    EXPECT_EQ(ow.requests().size(), 2u);
+    ow.frames(1);
     ASSERT_EQ(ow.requests().size(), 3u);
     EXPECT_EQ(ow.requestUrl(2), kBase + fresh->images[std::size_t(fresh->current_check)]);
-    const std::string k = std::to_string(fresh->current_check);
-    EXPECT_EQ(ow.logLines(), (std::vector<std::string>{
-                                 "HOUSE APP url loaded", "The same app recreate",
-                                 "HOUSE APP object created", "ad drawn" + k,
-                                 "House image " + k + " requested", "HOUSE APP object destroyed"}));
+    EXPECT_EQ(ow.logLines(), std::vector<std::string>{"House image " + k + " requested"});
+    ow.picture(400, 600);
+    EXPECT_EQ(fresh->promo_image_loaded, 1) << "and it goes on as the first one did";
 
-    // On iOS the game has no identifier of its own, so the same answer is just an app.
+    // On iOS the game has no identifier of its own, so no usable answer equals it.
     OverlayWorld ios(engine::SystemKind::Ios);
     ios.picture(400, 600);
-    ios.answer(config::kStoreId);
+    ios.answer("id284882215");
     EXPECT_EQ(ios.house()->promo_url_loaded, 1);
 }
 
-TEST(HouseApp, RecreatingDrawsAFreshSlotEachTime) {
+// A server whose every slot answers with the game's own identifier: each recreation waits
+// twice as long as the one before, and after the fifth the overlay gives up for the run,
+// a restart included. The whole run asks for six pictures and six identifiers.
+TEST(HouseApp, RecreatingWaitsLongerEachTimeAndStopsAfterFive) {
     OverlayWorld ow;
     std::set<int> slots;
-    for (int n = 0; n < 40; ++n) {
+    for (const int wait : {120, 240, 480, 960, 1920}) {
+        SCOPED_TRACE("the recreation that waits " + std::to_string(wait) + " frames");
         slots.insert(ow.slot());
         ow.picture(400, 600);
+        const std::size_t sent = ow.requests().size();
         ow.answer(config::kStoreId);
         ASSERT_EQ(ow.world.count<o_HOUSE_APP>(), 1);
+        EXPECT_EQ(ow.house()->alarm[0], wait);
+        ow.frames(wait - 1);
+        EXPECT_EQ(ow.requests().size(), sent);
+        ow.frames(1);
+        EXPECT_EQ(ow.requests().size(), sent + 1);
     }
-    EXPECT_GT(slots.size(), 6u);
+    slots.insert(ow.slot());
+    EXPECT_GT(slots.size(), 1u) << "every overlay draws its slot afresh";
+    ow.picture(400, 600);
+    ow.logLines();
+    ow.answer(config::kStoreId);
+    EXPECT_EQ(ow.world.count<o_HOUSE_APP>(), 0);
+    EXPECT_EQ(ow.logLines(), (std::vector<std::string>{
+                                 "HOUSE APP url loaded",
+                                 "The same app, not recreated: a run recreates at most 5 times",
+                                 "HOUSE APP object destroyed"}));
+    ow.frames(5000);
+    EXPECT_EQ(ow.requests().size(), 12u);
+
+    // A restart makes the start-up object's overlay again; that one asks at once, but
+    // the run's recreations are spent.
+    ow.world.restart();
+    ow.frames(1);
+    ow.world.create<o_HOUSE_APP>(12, 34, 0.0);
+    EXPECT_EQ(ow.requests().size(), 13u);
+    ow.picture(400, 600);
+    ow.answer(config::kStoreId);
+    EXPECT_EQ(ow.world.count<o_HOUSE_APP>(), 0);
+    ow.frames(5000);
+    EXPECT_EQ(ow.requests().size(), 14u);
 }
 
 TEST(HouseApp, TheDisplayTimeline) {
@@ -494,13 +564,67 @@ TEST(HouseApp, PressesWhileItPopsInReachTheGameNotTheOverlay) {
     EXPECT_EQ(ow.platform.journal().opened.size(), 1u);
 }
 
+// The press that closes the overlay or opens the store page is the overlay's alone: the
+// objects it resumes in that frame do not see it, nor its hold, nor its lift (a link
+// button's Released would open a second page wherever the press began).
+TEST(HouseApp, APressItTakesIsNoPressForWhatLiesBeneath) {
+    const std::string social = "https://social.test/petals";
+    const std::string store = std::string(config::kStoreWeb) + "com.petals.tulip";
+    enum Where { CloseMark, Picture, LinkButton };
+    const struct {
+        const char* name;
+        Where where;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"the close mark", CloseMark, {}},
+        {"the picture", Picture, {store}},
+        {"a link button below the picture", LinkButton, {store}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayWorld ow;
+        globals(ow.world).facebook_page = social;
+        auto* button = ow.world.create<o_facebook_button>(0, 0);
+        auto* beneath = ow.world.create<Beneath>(0, 0);
+        ow.frames(40);  // the button has popped in
+        engine::Rect box;
+        ASSERT_TRUE(button->bbox(box));
+        const double bx = (box.left + box.right) / 2, by = (box.top + box.bottom) / 2;
+        ow.ready(400, 600, "com.petals.tulip");
+        ow.frames(30);
+        o_HOUSE_APP* h = ow.house();
+        ASSERT_EQ(h->deactivated_all, 1);
+        ASSERT_FALSE(by >= h->ypos && by <= h->ypos + 600 * h->scale) << "below the picture";
+        beneath->presses = beneath->downs = beneath->releases = 0;
+        double px = 400, py = 640;
+        if (c.where == CloseMark) h->closePosition(px, py);
+        if (c.where == LinkButton) px = bx, py = by;
+        ow.press(px, py);
+        ow.hold(px, py);
+        ow.hold(px, py);
+        ow.release();
+        ow.frames(3);
+        EXPECT_EQ(ow.house(), nullptr);
+        EXPECT_EQ(ow.platform.journal().opened, c.opened);
+        EXPECT_EQ(beneath->presses + beneath->downs + beneath->releases, 0);
+        EXPECT_EQ(button->clicked, 0);
+
+        // The game goes on: the next tap on the button is the button's.
+        ow.press(bx, by);
+        ow.release();
+        std::vector<std::string> after = c.opened;
+        after.push_back(social);
+        EXPECT_EQ(ow.platform.journal().opened, after);
+    }
+}
+
 TEST(HouseApp, OnIosThePressOpensTheAppStorePage) {
     OverlayWorld ow(engine::SystemKind::Ios);
-    ow.ready(400, 600, "com.petals.lily");
+    ow.ready(400, 600, "id284882215");
     ow.frames(30);
     ow.press(400, 640);
     EXPECT_EQ(ow.platform.journal().opened,
-              std::vector<std::string>{std::string(config::kStoreWebIos) + "com.petals.lily"});
+              std::vector<std::string>{std::string(config::kStoreWebIos) + "id284882215"});
 }
 
 TEST(HouseApp, TheDumpListsEveryField) {

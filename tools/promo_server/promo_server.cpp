@@ -1,8 +1,10 @@
 // promo_server: a promotion server anyone can run for the game's cross-promotion overlay.
 // Under /app_promo/ it serves, for both slot tables (_house_morvelle<i> and _house_iWPN<i>,
 // i from 0 to 11), the slot's picture (GET <name>.png) and the store identifier of the app
-// the slot promotes (POST <name>.php). Slot 11 promotes the game itself (--self-id), so
-// the overlay's same-app case can be watched. Faults can be switched on per request path
+// the slot promotes (POST <name>.php), in the form of the table's store: a package name
+// for _house_morvelle, "id" and a number for the iOS table _house_iWPN. Slot 11 of the
+// first promotes the game itself (--self-id), so the overlay's same-app case can be
+// watched. Faults can be switched on per request path
 // for tests (--fault; see faults.h).
 //
 // It prints its base address on the first line of standard output (with --port 0 the
@@ -28,12 +30,20 @@ namespace {
 
 constexpr int kSlots = 12;
 
-// The imaginary apps of slots 0 to 10; slot 11 is the game itself.
+// The imaginary apps of slots 0 to 10 as Google Play names them; slot 11 is the game
+// itself.
 const char* const kApps[kSlots - 1] = {
     "com.petals.daisychain",     "com.petals.heartgarden", "com.petals.roseriddles",
     "com.petals.tulipmatch",     "com.petals.bloomdiary",  "com.petals.lilypond",
     "com.petals.sunflowerclock", "com.petals.petalpiano",  "com.petals.violetdreams",
     "com.petals.orchidstars",    "com.petals.poppypost",
+};
+
+// The same apps as the App Store names them ("id" and a number), for the iOS table. An
+// iOS build has no identifier of its own to compare, so slot 11 is just one more app.
+const char* const kIosApps[kSlots] = {
+    "id6471000100", "id6471000101", "id6471000102", "id6471000103", "id6471000104", "id6471000105",
+    "id6471000106", "id6471000107", "id6471000108", "id6471000109", "id6471000110", "id6471000111",
 };
 
 std::atomic<bool> stopping{false};
@@ -55,7 +65,8 @@ void usage(std::FILE* to) {
         "  --host ADDR     address to listen on (default 127.0.0.1)\n"
         "  --port N        port; 0 picks a free one (default 8765)\n"
         "  --cards DIR     the card pictures card0.png ... card11.png (default: the build's)\n"
-        "  --self-id ID    the game's own store identifier, promoted by slot 11\n"
+        "  --self-id ID    the game's own store identifier, promoted by slot 11 of\n"
+        "                  _house_morvelle (the iOS table answers App Store ids)\n"
         "  --fault PATH=KIND[@N]  answer requests whose file name matches the glob PATH\n"
         "                  with a fault (only the first N of them with @N); kinds:\n"
         "                  %s\n"
@@ -102,9 +113,11 @@ bool parseOptions(int argc, char** argv, Options& o) {
     return true;
 }
 
+constexpr const char* kIosStem = "_house_iWPN";
+
 // The slot of a file name of either table with the given extension, or -1.
 int slotOf(const std::string& name, const std::string& extension) {
-    for (const char* stem : {"_house_morvelle", "_house_iWPN"}) {
+    for (const char* stem : {"_house_morvelle", kIosStem}) {
         const std::string s = stem;
         if (name.rfind(s, 0) != 0 || name.size() <= s.size() + extension.size()) continue;
         if (name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
@@ -183,7 +196,10 @@ private:
             return true;
         }
         if (const int slot = slotOf(name, ".php"); slot >= 0 && req.method == "POST") {
-            body = slot == kSlots - 1 ? o_.selfId : kApps[slot];
+            if (name.rfind(kIosStem, 0) == 0)
+                body = kIosApps[slot];
+            else
+                body = slot == kSlots - 1 ? o_.selfId : kApps[slot];
             type = "text/plain";
             return true;
         }

@@ -16,6 +16,7 @@
 #include "engine/platform/desktop_ads.h"
 #include "engine/platform/net/curl_http.h"
 #include "engine/platform/recording_audio.h"
+#include "engine/platform/sdl/desktop_opener.h"
 #include "engine/platform/sdl/desktop_share.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_screen.h"
@@ -64,6 +65,18 @@ void quietSoundLibrary() {
     // Kept open: the handler must outlive every use SDL makes of the library.
 }
 
+// `dir` as an absolute path, for the file:// addresses handed to other programs (which
+// do not share our current folder): the folder as the system resolves it when it
+// exists, else the current folder joined to it.
+std::string absoluteFolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::canonical(dir, error);
+    if (error) path = fs::absolute(dir, error).lexically_normal();
+    if (error) return dir;  // no current folder to be had: as given
+    return path.string();
+}
+
 }  // namespace
 
 WindowRect portraitWindowIn(WindowRect usable) {
@@ -79,20 +92,37 @@ WindowRect portraitWindowIn(WindowRect usable) {
     return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
 }
 
+WindowRect askedWindowIn(int w, int h, WindowRect usable, bool& reduced) {
+    reduced = w > usable.w || h > usable.h;
+    if (!reduced) return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+    // In whole numbers, so a side that fits exactly is never rounded one pixel short.
+    const long long W = w, H = h;
+    if (usable.w * H <= usable.h * W) {
+        h = static_cast<int>(H * usable.w / W);
+        w = usable.w;
+    } else {
+        w = static_cast<int>(W * usable.h / H);
+        h = usable.h;
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+}
+
 std::string fileAreaFor(const std::string& dataDir, std::string& problem) {
     if (!dataDir.empty()) {
         std::error_code error;
         std::filesystem::create_directories(dataDir, error);
         if (error) problem = "cannot make the data folder " + dataDir + ": " + error.message();
-        return withSlash(dataDir);
+        return withSlash(absoluteFolder(dataDir));
     }
     if (char* pref = SDL_GetPrefPath("petals", "petals")) {
-        std::string area = withSlash(pref);
+        std::string area = withSlash(absoluteFolder(pref));
         SDL_free(pref);
         return area;
     }
     problem = "no preference folder (" + sdlError() + "), using the current folder";
-    return "./";
+    return withSlash(absoluteFolder("."));
 }
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
@@ -204,14 +234,30 @@ bool SdlPlatform::init(Log& log) {
     WindowRect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options_.windowW,
                      options_.windowH};
     SDL_Rect usable{};
-    if (!options_.headless && options_.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
-        usable.w > 0 && usable.h > 0) {
-        place = portraitWindowIn({usable.x, usable.y, usable.w, usable.h});
+    const auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+    if (!options_.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
+        const WindowRect area{usable.x, usable.y, usable.w, usable.h};
+        if (options_.fitDisplay) {
+            place = portraitWindowIn(area);
+            log.line("platform: window " + size(place.w, place.h) +
+                     " for a usable display area of " + size(usable.w, usable.h));
+        } else if (video != "dummy" && video != "offscreen") {
+            // A window larger than the display cannot be seen whole, and its render
+            // surface would cost the memory and drawing time of one that large. SDL's
+            // stand-in drivers (asked for by name: benchmarks, tests) show nothing to fit.
+            bool reduced = false;
+            const WindowRect asked =
+                askedWindowIn(options_.windowW, options_.windowH, area, reduced);
+            if (reduced) {
+                log.line("platform: window " + size(options_.windowW, options_.windowH) +
+                         " asked, reduced to " + size(asked.w, asked.h) +
+                         " to fit the display's usable area of " + size(usable.w, usable.h));
+                place = asked;
+            }
+        }
         options_.windowW = place.w;
         options_.windowH = place.h;
-        log.line("platform: window " + std::to_string(place.w) + "x" + std::to_string(place.h) +
-                 " for a usable display area of " + std::to_string(usable.w) + "x" +
-                 std::to_string(usable.h));
     }
     window_ = SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) {
@@ -389,8 +435,9 @@ std::vector<AsyncEvent> SdlPlatform::takeAsync() {
 
 void SdlPlatform::launch(const std::string& address) {
     if (options_.headless || !options_.launch || !sdlStarted_) return;
-    if (SDL_OpenURL(address.c_str()) != 0)
-        log_->line("platform: cannot open " + address + ": " + sdlError());
+    std::string error;
+    if (!opener_.open(address, log_->descriptor(), error, *log_))
+        log_->line("platform: cannot open " + address + ": " + error);
 }
 
 void SdlPlatform::setTextInput(bool on) {
@@ -405,6 +452,7 @@ void SdlPlatform::setTextInput(bool on) {
 
 void SdlPlatform::pollEvents(FrameEvents& out) {
     if (!sdlStarted_) return;
+    opener_.reap(*log_);
     input_.poll(windowSize(), out);
     if (out.toggleFullscreen) {
         out.toggleFullscreen = false;

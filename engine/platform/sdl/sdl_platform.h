@@ -7,8 +7,9 @@
 //
 // Two ways to run:
 // - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
-//   windowH (or, with fitDisplay, a 9:16 window as large as fits 90 % of the display's
-//   usable area, centred on it), an accelerated renderer with vsync (software when that
+//   windowH but never larger than a real display's usable area (a larger one keeps its
+//   shape and the log says so), or, with fitDisplay, a 9:16 window as large as fits 90 % of that
+//   area, centred on it; an accelerated renderer with vsync (software when that
 //   cannot be had; the log names the one chosen), SDL_mixer sound from the second frame
 //   on (a sound recorder, and one warning, when no audio device opens). F11 and
 //   Alt+Enter toggle desktop fullscreen. SDL's own messages and the sound library's go to
@@ -54,6 +55,7 @@
 #include "engine/gfx/screen_mapping.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/recording_services.h"
+#include "engine/platform/sdl/desktop_opener.h"
 #include "engine/platform/sdl/frame_events.h"
 #include "engine/platform/sdl/sdl_input.h"
 
@@ -91,9 +93,14 @@ struct WindowRect {
 // display's usable area), centred on it.
 WindowRect portraitWindowIn(WindowRect usable);
 
+// A window asked for as w x h on a display whose usable area is `usable`: that size when
+// it fits; otherwise the largest of the same shape that does, centred on the area.
+// `reduced` says which.
+WindowRect askedWindowIn(int w, int h, WindowRect usable, bool& reduced);
+
 // The system's file area for `dataDir` (made if missing), or SDL's per-user preference
-// folder for the game when it is empty, ending in '/'; the current folder, with the
-// reason in `problem`, when neither can be had. Needs no SDL_Init.
+// folder for the game when it is empty, as an absolute path ending in '/'; the current
+// folder, with the reason in `problem`, when neither can be had. Needs no SDL_Init.
 std::string fileAreaFor(const std::string& dataDir, std::string& problem);
 
 class SdlPlatform : public Platform {
@@ -165,8 +172,9 @@ public:
     SDL_Window* window() const { return window_; }
 
 protected:
-    // A windowed run hands the address to the system's opener; headless runs and runs
-    // with `launch` off only record it.
+    // A windowed run hands the address to the system's opener (DesktopOpener: its
+    // output goes to the log file, never the terminal); headless runs and runs with
+    // `launch` off only record it.
     void launch(const std::string& address) override;
 
 private:
@@ -194,6 +202,7 @@ private:
     std::unique_ptr<CurlHttp> http_;     // before sprites_ goes: it delivers into the bank
     std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
+    DesktopOpener opener_;
     std::string fileArea_ = "./";
     std::string rendererName_;
 };

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/colour_key.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/sdl/png_file.h"
 
 namespace engine {
 
@@ -378,22 +379,11 @@ SDL_Surface* SdlScreen::readOutput() {
 
 namespace {
 
-// Encodes `image` (which it frees) as `path`: written aside and renamed into place, so a
-// reader (or a crash) never meets half a file. Returns why it failed, or "".
+// Encodes `image` (which it frees) as `path`. Returns why it failed, or "".
 std::string writePng(SDL_Surface* image, const std::string& path) {
-    const std::string partial = path + ".part";
-    const bool ok = IMG_SavePNG(image, partial.c_str()) == 0;
+    std::string error = writePngFile(image, path);
     SDL_FreeSurface(image);
-    if (!ok) {
-        const std::string error = IMG_GetError();
-        std::remove(partial.c_str());
-        return "cannot write " + path + ": " + error;
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        return "cannot move " + partial + " to " + path;
-    }
-    return "";
+    return error;
 }
 
 }  // namespace

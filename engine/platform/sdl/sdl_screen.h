@@ -20,11 +20,12 @@
 // false or null and say why in the log.
 //
 // A PNG of a surface rectangle is encoded and written off the frame: the pixels are read
-// at once (they are the frame drawn last), a worker encodes them into "<path>.part" and
-// renames it into place, and the outcome is collected kWriteFrames frames later (at a
-// beginFrame, waiting for the worker if it is still busy), when the journal or the log
-// hears of it. Collecting on a frame count rather than when the worker is done keeps a
-// headless run's dumps the same from run to run.
+// at once (they are the frame drawn last), a worker encodes them and writes the file
+// (png_file.h: aside under a fresh name, flushed, renamed into place), and the outcome
+// is collected kWriteFrames frames later (at a beginFrame, waiting for the worker if it
+// is still busy), when the journal or the log hears of it. Collecting on a frame count
+// rather than when the worker is done keeps a headless run's dumps the same from run to
+// run.
 #pragma once
 
 #include <memory>
