@@ -16,9 +16,10 @@ namespace {
 std::string quoted(const std::string& line) {
     constexpr std::size_t kShown = 40;
     const std::vector<std::size_t> starts = utf8Starts(line);
-    if (starts.size() <= kShown) return "\"" + line + "\"";
-    return "\"" + line.substr(0, starts[kShown]) + "\u2026\" (" + std::to_string(starts.size()) +
-           " characters)";
+    std::string out = "\"";
+    if (starts.size() <= kShown) return out.append(line).append("\"");
+    out.append(line, 0, starts[kShown]).append("\u2026\" (");
+    return out.append(std::to_string(starts.size())).append(" characters)");
 }
 
 }  // namespace
