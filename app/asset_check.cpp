@@ -2,10 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "engine/gfx/sprite.h"
 #include "game/game_assets.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +49,29 @@ std::string folderProblem(const char* what, const fs::path& dir) {
     return "";
 }
 
+// The first of `frames` (in their order) that engine::checkFrame refuses, with its
+// reason; empty when all can be drawn. Reading every code of every baked picture takes
+// over a millisecond on one core, before the window can open, so threads share it.
+std::pair<std::string, std::string> firstUndrawable(const fs::path& sprites,
+                                                    const std::vector<std::string>& frames) {
+    std::vector<std::string> why(frames.size());
+    std::vector<char> good(frames.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < frames.size();)
+            good[i] = engine::checkFrame((sprites / frames[i]).string(), why[i]);
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < std::min<std::size_t>({cores, frames.size(), 8}); ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (!good[i]) return {frames[i], why[i]};
+    return {};
+}
+
 }  // namespace
 
 std::string checkAssets(const std::string& dirText) {
@@ -56,6 +85,7 @@ std::string checkAssets(const std::string& dirText) {
     const std::string inSprites = "the sprites folder " + sprites.string() + " ";
     std::ifstream manifest(sprites / "manifest.txt");
     if (!manifest) return inSprites + "is missing manifest.txt";
+    std::vector<std::string> found;  // every frame, as "<sprite>/<k>.svg"
     std::string line;
     while (std::getline(manifest, line)) {
         if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -71,7 +101,11 @@ std::string checkAssets(const std::string& dirText) {
         for (const auto& [needy, count] : kGameFrames)
             if (name == needy && frames < count)
                 return inSprites + "is missing " + name + "/" + std::to_string(frames) + ".svg";
+        for (int k = 0; k < frames; ++k) found.push_back(name + "/" + std::to_string(k) + ".svg");
     }
+    // A frame that is there but cannot be drawn is as broken as a missing one.
+    if (const auto [frame, why] = firstUndrawable(sprites, found); !frame.empty())
+        return inSprites + "cannot draw " + frame + ": " + why;
     for (const std::string_view font : kGameFonts)
         if (!isFile(fonts / (std::string(font) + ".ttf")))
             return "the fonts folder " + fonts.string() + " is missing " + std::string(font) +
