@@ -2,12 +2,9 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,25 +47,14 @@ std::string folderProblem(const char* what, const fs::path& dir) {
 }
 
 // The first of `frames` (in their order) that engine::checkFrame refuses, with its
-// reason; empty when all can be drawn. Reading every code of every baked picture takes
-// over a millisecond on one core, before the window can open, so threads share it.
+// reason; empty when all can be drawn. One thread: reading the codes of every baked
+// picture takes about 1.4 ms here, and threads sharing it finish later, not sooner, on
+// a busy machine, where each waits for a core.
 std::pair<std::string, std::string> firstUndrawable(const fs::path& sprites,
                                                     const std::vector<std::string>& frames) {
-    std::vector<std::string> why(frames.size());
-    std::vector<char> good(frames.size(), 0);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < frames.size();)
-            good[i] = engine::checkFrame((sprites / frames[i]).string(), why[i]);
-    };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < std::min<std::size_t>({cores, frames.size(), 8}); ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        if (!good[i]) return {frames[i], why[i]};
+    for (const std::string& frame : frames)
+        if (std::string why; !engine::checkFrame((sprites / frame).string(), why))
+            return {frame, why};
     return {};
 }
 
