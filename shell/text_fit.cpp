@@ -14,12 +14,12 @@ const engine::FittedText& TextFit::fit(engine::World& world, engine::Canvas& can
     const double left = fitted ? g.bLeftX : 0, right = fitted ? g.bRightX : kRoomWidth;
     const double width =
         std::min(2 * (std::min(centreX - left, right - centreX) - kTextMargin), maxWidth);
-    if (&canvas == canvas_ && width == width_ && text == text_ && canvas.font() == font_)
-        return fitted_;
-    canvas_ = &canvas;
+    // One measurement a frame, as drawing a text takes anyway, tells a new font apart.
+    const double measured = canvas.measureText(text).w;
+    if (width == width_ && measured == measured_ && text == text_) return fitted_;
     width_ = width;
+    measured_ = measured;
     text_ = text;
-    font_ = canvas.font();
     fitted_ = engine::fitText(canvas, text, width, kSmallestTextScale);
     if (fitted_.cut && !reported_) {
         reported_ = true;

@@ -18,9 +18,10 @@ inline constexpr double kSmallestTextScale = 0.5;
 inline constexpr double kTextMargin = 20;
 
 // One place the game draws a text in, fitted as above. It keeps its last answer, so a
-// text drawn every frame is measured again only when it, its font or its room change,
-// and it says in the diagnostic log, once for the life of the holder, that it cut a
-// text (a name typed letter by letter would otherwise say so for every letter).
+// text drawn every frame is fitted again (a few measurements of a long one) only when
+// it, its width or its room change, and it says in the diagnostic log, once for the
+// life of the holder, that it cut a text (a name typed letter by letter would otherwise
+// say so for every letter).
 class TextFit {
 public:
     // `place` names it in the log ("the name field").
@@ -35,9 +36,8 @@ public:
 
 private:
     std::string place_;
-    const engine::Canvas* canvas_ = nullptr;
-    std::string text_, font_;
-    double width_ = -1;
+    std::string text_;
+    double width_ = -1, measured_ = -1;  // the room it had, and its width at scale 1
     engine::FittedText fitted_;
     bool reported_ = false;
 };

@@ -4,6 +4,10 @@
 # down to half size, and cut the rest with "…". The name is drawn, stays inside the
 # screen or the field, and the log says so in one line, not one a frame.
 source "$(dirname "$0")/lib.sh"
+# Windowed runs that end normally: under AddressSanitizer the system's D-Bus and GL
+# libraries leave a few allocations at exit (1,272 bytes, whatever the name), which the
+# leak check would fail the run for. The headless tests check the game's own leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_x
 
 alphabet=ABCDEFGHIJKLMNOPQRSTUVWXYZ
@@ -31,7 +35,8 @@ run() {
   local name=$1; shift
   mkdir -p "$WORK/$name"
   "$PETALS" --window 540x960 --seed 5 --data-dir "$WORK/$name/data" --dump "$WORK/$name/dump.jsonl" \
-    --log "$WORK/$name/log.txt" "$@" 2>"$WORK/$name/err.txt" || fail "$name: exit $?"
+    --log "$WORK/$name/log.txt" "$@" 2>"$WORK/$name/err.txt" ||
+    fail "$name: exit $? ($(head -n 1 "$WORK/$name/err.txt"))"
   if grep -q 'cannot make a texture' "$WORK/$name/log.txt"; then
     fail "$name: $(grep -m 1 'cannot make a texture' "$WORK/$name/log.txt")"
   fi
