@@ -48,7 +48,7 @@ std::string folderProblem(const char* what, const fs::path& dir) {
 
 // The first of `frames` (in their order) that engine::checkFrame refuses, with its
 // reason; empty when all can be drawn. One thread: reading the codes of every baked
-// picture takes about 1.4 ms here, and threads sharing it finish later, not sooner, on
+// picture takes about 1.5 ms here, and threads sharing it finish later, not sooner, on
 // a busy machine, where each waits for a core.
 std::pair<std::string, std::string> firstUndrawable(const fs::path& sprites,
                                                     const std::vector<std::string>& frames) {
