@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/gfx/baked_image.h"
+#include "engine/gfx/svg_check.h"
 
 namespace engine {
 
@@ -172,6 +173,35 @@ bool readFrame(const std::filesystem::path& svg, BakedImage& out, std::vector<st
 }
 
 }  // namespace
+
+bool checkFrame(const std::string& svgPath, std::string& why) {
+    std::filesystem::path baked(svgPath);
+    baked.replace_extension(".pxl");
+    std::error_code missing;
+    std::string problem;
+    if (std::filesystem::exists(baked, missing)) {
+        if (checkBakedFile(baked.string(), problem)) return true;
+        why = "its baked picture is damaged (" + problem + "), and ";
+    } else {
+        why = "it has no baked picture, and ";
+    }
+    if (!isWholeXml(svgPath, problem)) {
+        why += "the SVG does not parse (" + problem + ")";
+        return false;
+    }
+    BakedImage drawn;
+    if (!rasterizeSvg(svgPath, drawn, problem)) {
+        why += "SDL_image cannot draw the SVG (" + problem + ")";
+        return false;
+    }
+    for (std::size_t i = 3; i < drawn.rgba.size(); i += 4)
+        if (drawn.rgba[i] != 0) {
+            why.clear();
+            return true;
+        }
+    why += "the SVG draws nothing";
+    return false;
+}
 
 // One sprite of the manifest while it loads: its frames' files, then its pixels and the
 // sprite made from them (masks and sizes, no textures yet).

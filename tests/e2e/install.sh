@@ -3,8 +3,9 @@
 # its debugging sections, the assets, the launcher, the icons and the metainfo; the
 # launcher and the metainfo validate; the installed game runs from another folder and
 # finds its assets from its own place; a tree with a folder of assets missing or
-# incomplete is refused, naming what is missing; and the README's uninstall line, fed
-# the install manifest, takes away every file the install put there.
+# incomplete, or a frame that cannot be drawn, is refused, naming what is missing or
+# broken; and the README's uninstall line, fed the install manifest, takes away every
+# file the install put there.
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(cd "$(dirname "$PETALS")" && pwd)
@@ -76,6 +77,40 @@ for entry in "${cases[@]}"; do
   first=$(head -n 1 "$WORK/err.txt")
   [ "$rc" = 1 ] || fail "$name: exit $rc, wanted 1 ($first)"
   [ "$first" = "petals: ${want//BROKEN/$B}" ] || fail "$name: said '$first'"
+  [ "$(wc -l <"$WORK/err.txt")" = 1 ] || fail "$name: more than one line"
+  echo "ok   $name: $first"
+done
+# Damaged trees: a frame that is there but cannot be drawn is refused the same way; one
+# that can still be drawn (its baked picture or its SVG whole) is not. Each entry: name,
+# a command that damages s_key_ok's frame 0 in the folder $F of a copy, and the line
+# wanted after the folder's name (empty: the game runs, quietly).
+KEY=share/petals/sprites/s_key_ok
+no_svg='echo not an svg >"$F/0.svg"'
+cut_baked='head -c 40 "$F/0.pxl" >"$F/t" && mv "$F/t" "$F/0.pxl"'
+damaged=(
+  'svg_cut_short_no_baked|head -c 300 "$F/0.svg" >"$F/t" && mv "$F/t" "$F/0.svg" && rm "$F/0.pxl"|cannot draw s_key_ok/0.svg: it has no baked picture, and the SVG does not parse (line '
+  "svg_of_garbage_no_baked|$no_svg && rm \"\$F/0.pxl\"|cannot draw s_key_ok/0.svg: it has no baked picture, and the SVG does not parse (line 1: syntax error)"
+  "both_damaged|$no_svg && $cut_baked|cannot draw s_key_ok/0.svg: its baked picture is damaged (the baked image is cut short or has bytes beyond its end), and the SVG does not parse (line 1: syntax error)"
+  "svg_damaged_baked_whole|$no_svg|"
+  "baked_damaged_svg_whole|$cut_baked|"
+)
+for entry in "${damaged[@]}"; do
+  IFS='|' read -r name damage want <<<"$entry"
+  B="$WORK/damaged_$name"
+  cp -a "$P" "$B"
+  F="$B/$KEY" bash -c "$damage" || fail "$name: could not damage the copy"
+  set +e
+  (cd "$WORK/elsewhere" && "$B/bin/petals" --headless --frames 5 --data-dir data 2>"$WORK/err.txt")
+  rc=$?
+  set -e
+  first=$(head -n 1 "$WORK/err.txt")
+  if [ -z "$want" ]; then
+    [ "$rc" = 0 ] && [ ! -s "$WORK/err.txt" ] || fail "$name: exit $rc ($first), wanted a quiet run"
+    echo "ok   $name: the game runs"
+    continue
+  fi
+  [ "$rc" = 1 ] || fail "$name: exit $rc, wanted 1 ($first)"
+  [[ "$first" == "petals: the sprites folder $B/share/petals/sprites $want"* ]] || fail "$name: said '$first'"
   [ "$(wc -l <"$WORK/err.txt")" = 1 ] || fail "$name: more than one line"
   echo "ok   $name: $first"
 done
