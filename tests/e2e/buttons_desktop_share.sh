@@ -25,10 +25,10 @@ win=$(wait_window)
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true
 
 wait_dump '[.instances[] | select(.kind == "o_share_button")] | length == 1' 20
-sleep 0.6  # share.png is collected 30 frames after the snapshot
+# share.png is written off the frame, 30 frames after the snapshot.
+wait_file "$WORK/data/share.png" 10 || fail "share.png was not written"
 click_room 150 1000
-for _ in $(seq 50); do [ -s "$WORK/opened.txt" ] && break; sleep 0.1; done
-[ -s "$WORK/opened.txt" ] || fail "nothing reached the opener"
+wait_file "$WORK/opened.txt" 5 || fail "nothing reached the opener"
 opened=$(head -n 1 "$WORK/opened.txt")
 [ "$opened" = "file://$WORK/data/share.png" ] || fail "the opener got '$opened'"
 [ -s "$WORK/data/share.png" ] || fail "share.png is not there to open"
@@ -42,9 +42,6 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ "$link" = "$want" ] || fail "the clipboard holds '$link'"
-wait_dump 'true'
-sleep 0.3
-all_dumps | jq -e '[.[].platform.notices[]] | index("Picture saved, link copied") != null' >/dev/null ||
-  fail "no notice"
+wait_all '[.[].platform.notices[]] | index("Picture saved, link copied") != null' 10 || fail "no notice"
 all_dumps | jq -e '[.[].platform.shares[]] | length == 1' >/dev/null || fail "the share was not recorded once"
 echo "PASS buttons_desktop_share"

@@ -71,7 +71,11 @@ click_kind o_publisher_button
 wait_notices '[.[] | select(. == "The game could not be saved")] | length == 2'
 for _ in $(seq 50); do [ "$(wc -l <"$WORK/opened.txt" 2>/dev/null || echo 0)" = 2 ] && break; sleep 0.1; done
 [ "$(wc -l <"$WORK/opened.txt")" = 2 ] || fail "the opener was not called twice"
-sleep 0.3  # the opener's lines reach the log as it prints them
+# The opener's lines reach the log as it prints them: wait for its four.
+for _ in $(seq 50); do
+  [ "$(grep -c '^opener says hello on std' "$WORK/log.txt" || true)" = 4 ] && break
+  sleep 0.1
+done
 kill "$GAME_PID"
 wait "$GAME_PID" || fail "the game did not end well (exit $?)"
 GAME_PID=""

@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# The install: `cmake --install` into a fresh prefix lays out the binary, the assets,
-# the launcher, the icons and the metainfo; the launcher and the metainfo validate; the
-# installed game runs from another folder and finds its assets from its own place; and a
-# tree with a folder of assets missing or incomplete, or a frame that cannot be drawn,
-# is refused, naming what is missing or broken.
+# The install: `cmake --install --strip` into a fresh prefix lays out the binary, without
+# its debugging sections, the assets, the launcher, the icons and the metainfo; the
+# launcher and the metainfo validate; the installed game runs from another folder and
+# finds its assets from its own place; a tree with a folder of assets missing or
+# incomplete, or a frame that cannot be drawn, is refused, naming what is missing or
+# broken; and the README's uninstall line, fed the install manifest, takes away every
+# file the install put there.
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(cd "$(dirname "$PETALS")" && pwd)
 P="$WORK/prefix with space"
-cmake --install "$BUILD" --prefix "$P" >"$WORK/install.txt" || fail "cmake --install failed"
+cmake --install "$BUILD" --prefix "$P" --strip >"$WORK/install.txt" || fail "cmake --install failed"
+# This build keeps its debugging information (the dev preset is RelWithDebInfo); the
+# installed copy must not.
+debug_sections() { readelf -S --wide "$1" | grep -Ec ' \.(debug_[a-z_]+|symtab) ' || true; }
+[ "$(debug_sections "$PETALS")" -gt 0 ] || fail "the build's own binary has no debugging sections to strip"
+[ "$(debug_sections "$P/bin/petals")" = 0 ] ||
+  fail "the installed binary is not stripped: $(readelf -S --wide "$P/bin/petals" | grep -Eo '\.(debug_[a-z_]+|symtab)' | tr '\n' ' ')"
+echo "binary: $(stat -c %s "$PETALS") bytes in the build, $(stat -c %s "$P/bin/petals") installed"
 
 ID=com.petals.loveoracle
 for f in bin/petals share/petals/sprites/manifest.txt share/petals/fonts/font1.ttf \
@@ -105,4 +114,12 @@ for entry in "${damaged[@]}"; do
   [ "$(wc -l <"$WORK/err.txt")" = 1 ] || fail "$name: more than one line"
   echo "ok   $name: $first"
 done
+
+# Uninstall, as the README says: every file the install made is gone (only folders stay).
+manifest="$BUILD/install_manifest.txt"
+[ -s "$manifest" ] || fail "the install wrote no manifest"
+xargs -d '\n' rm -f <"$manifest" || fail "the uninstall line failed"
+left=$(find "$P" -not -type d)
+[ -z "$left" ] || fail "the uninstall left files behind: $(echo "$left" | sed "s|^$P/||" | tr '\n' ' ')"
+echo "uninstall: $(wc -l <"$manifest") files taken away"
 echo "PASS install"
