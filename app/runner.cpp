@@ -128,7 +128,8 @@ int runGame(const CommandLine& o) {
             return refuse("cannot write the log file " + o.logFile + ": " + why);
     } else if (!log.openRotated(area + "petals.log", &why)) {
         // Not asked for by name: the run goes on without a log file.
-        logProblem = "cannot write the log file " + area + "petals.log (" + why + "); no log is kept";
+        logProblem =
+            "cannot write the log file " + area + "petals.log (" + why + "); no log is kept";
         log.warningsOnly();
     }
     // In the order they happened: the folder first, then the log file that failed in it.
