@@ -328,6 +328,8 @@ void CurlHttp::complete(Finished& f) {
         f.picture.reset();  // the texture and the mask hold it now
         if (made) {
             sprites_.add(std::move(sprite));
+            // Names of pictures the game has deleted since go: a long run delivers many.
+            std::erase_if(delivered_, [&](const std::string& n) { return !sprites_.find(n); });
             delivered_.push_back(name);
         } else {
             f.pictureNote = std::string("cannot make a sprite of it: ") + SDL_GetError();
@@ -342,6 +344,8 @@ void CurlHttp::complete(Finished& f) {
 
 void CurlHttp::finishRecord(const Sent& sent, const char* outcome, long httpStatus,
                             std::size_t bytes, const std::string& error) {
+    JournalList<Record>& records = platform_.journal().requests;
+    if (!platform_.journal().kept()) return;
     const auto number = [](double v) { return Record::Value(std::in_place_type<double>, v); };
     const auto text = [](std::string v) {
         return Record::Value(std::in_place_type<std::string>, std::move(v));
@@ -355,7 +359,6 @@ void CurlHttp::finishRecord(const Sent& sent, const char* outcome, long httpStat
     done.fields.emplace_back("http_status", number(double(httpStatus)));
     done.fields.emplace_back("bytes", number(double(bytes)));
     done.fields.emplace_back("error", text(error));
-    std::vector<Record>& records = platform_.journal().requests;
     const Record::Value pending = std::string("pending");
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         const Record::Value* id = it->find("id");
