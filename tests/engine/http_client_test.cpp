@@ -118,7 +118,7 @@ const Row kRows[] = {
     {"png_zero_high", false, "/zero_high.png", 0, "200", 0, 0,
      "no picture: the PNG header gives a size of 8 x 0", ""},
     {"png_huge_header", false, "/huge_header.png", -1, "200", 0, 0,
-     "picture larger than 4096 x 4096 (100000 x 100000)", ""},
+     "picture larger than 1048576 pixels (100000 x 100000)", ""},
     {"not_a_png", false, "/not_png", 0, "200", 0, 0, "no picture: not a PNG", ""},
     {"huge_body_unstated", false, "/huge_stream", -1, "200", 0, 0, "body larger than 64 KiB", ""},
     {"huge_body_stated", false, "/huge_stated", -1, "200", 0, 0, "body larger than 64 KiB", ""},
@@ -352,6 +352,10 @@ TEST_F(HttpOnPlatform, PicturesArriveAsSpritesWithTexturesBeforeTheirEvent) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_FALSE(sprite->textureWaiting(0));  // made when it arrived, not when drawn
     EXPECT_NE(sprite->texture(0), nullptr);
+    // The mask and the frame's flags, made off the main thread, are the picture's.
+    EXPECT_TRUE(sprite->frame(0).opaque);
+    EXPECT_TRUE(
+        sprite->solidAt(0, http_test::TestServer::kOkW - 1, http_test::TestServer::kOkH - 1));
 }
 
 TEST_F(HttpOnPlatform, ARestartAbandonsTheOldWorldsTransfersAndPictures) {
