@@ -132,7 +132,7 @@ void CurlHttp::Shared::run() {
             auto transfer = std::make_unique<CurlTransfer>(*c, limits, request.image, request.url,
                                                            request.body);
             if (!transfer->easy() || c->multi_add_handle(m, transfer->easy()) != CURLM_OK) {
-                Finished done = finish(request, *transfer, CURLE_OUT_OF_MEMORY);
+                Finished done = finish(request, *transfer, CURLE_FAILED_INIT);
                 std::lock_guard lock(mutex);
                 finished.push_back(std::move(done));
                 continue;
