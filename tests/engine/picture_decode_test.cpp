@@ -74,6 +74,9 @@ TEST(PictureDecode, ThePixelCapIsJudgedFromTheHeader) {
 
 TEST(PictureDecode, BrokenFilesAreNoPictureWithTheReason) {
     const std::string good = pngOf("rgba8");
+    // After the header, a text chunk that says it holds 2,000,000,000 bytes.
+    std::string hugeChunk = good.substr(0, 33);
+    hugeChunk += std::string("\x77\x35\x94\x00tEXtComment", 15) + std::string(64, 'x');
     std::string badCrc = good;
     badCrc[good.size() - 20] ^= 0x40;  // inside the last IDAT or its CRC
     const struct {
@@ -88,6 +91,9 @@ TEST(PictureDecode, BrokenFilesAreNoPictureWithTheReason) {
         {"cut_in_the_pixels", good.substr(0, good.size() / 2), "PNG does not decode"},
         // The game's builds check every chunk's CRC (only fuzzing builds do not).
         {"a_damaged_chunk", badCrc, "PNG does not decode"},
+        // Skipped, not read: nothing is set aside for what it claims (the fuzz corpus holds
+        // it too, where such an allocation breaks the memory limit).
+        {"a_chunk_longer_than_the_file", hugeChunk, "PNG does not decode: the data ends early"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,6 +18,12 @@ void check(bool holds) {
 
 }  // namespace
 
+// AddressSanitizer's allocator keeps freed memory of each size for reuse; libpng's buffers of
+// ever new sizes then grow the process past libFuzzer's memory limit with little of it live.
+extern "C" const char* __asan_default_options() {
+    return "allocator_release_to_os_interval_ms=500";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using Verdict = engine::DecodedPicture::Verdict;
     const engine::PngHeader header = engine::readPngHeader(data, size);

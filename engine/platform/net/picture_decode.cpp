@@ -60,6 +60,10 @@ bool decodeRows(Source& source, std::uint32_t w, std::uint32_t h, png_bytep* row
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
     png_set_read_fn(png, &source, readBytes);
+    // Only the chunks of the pixels are read (IHDR, PLTE, tRNS, IDAT, IEND): the others are
+    // skipped unread. libpng would set aside what a text chunk's length claims, up to 2 GiB
+    // from a file of a few hundred bytes, before finding that the data is not there.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     if (png_get_image_width(png, info) != w || png_get_image_height(png, info) != h)
         png_error(png, "it decodes to another size than its header gives");
