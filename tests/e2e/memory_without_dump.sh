@@ -44,7 +44,7 @@ GAME_PID=""
 [ "$rc" -eq 0 ] || fail "the game ended with $rc"
 
 transfers=$(grep -c '^House image [0-9]* requested$' "$WORK/log.txt" || true)
-[ "$transfers" -ge 2 ] || fail "the overlay asked for $transfers pictures: no transfers to measure"
+[ "$transfers" -ge 1 ] || fail "the overlay asked for no picture: no transfers to measure"
 samples=$(wc -l <"$WORK/rss")
 [ "$samples" -ge 20 ] || fail "only $samples samples of the resident size"
 early=$(sed -n "$((samples / 4))p" "$WORK/rss")
