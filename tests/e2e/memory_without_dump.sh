@@ -3,14 +3,21 @@
 # the game's own identifier, so the overlay recreates itself and sends two transfers after
 # another for as long as it runs (or as long as the game lets it). Nothing reads the
 # journal or the log's lines in such a run: memory must stay flat. The resident size is
-# read from /proc while it runs; the end of the first quarter (start-up and the first
-# transfers behind it) is compared with the highest of the last quarter.
+# read from /proc a few times a second while it runs and judged after the first quarter
+# (start-up and the first transfers behind it).
 source "$(dirname "$0")/lib.sh"
 SERVER="$(dirname "$PETALS")/tools/promo_server/promo_server"
 [ -x "$SERVER" ] || fail "no promotion server at $SERVER"
+# AddressSanitizer's allocator holds freed memory back for a while: its resident size says
+# nothing about the game's.
+if grep -qa __asan_init "$PETALS"; then
+  echo "SKIP: $PETALS is built with AddressSanitizer"
+  exit 0
+fi
 FRAMES=${MEMORY_FRAMES:-200000}
 WINDOW=${MEMORY_WINDOW:-180x320}  # a small window draws fast, so the frames go quickly
-MARGIN_KB=${MEMORY_MARGIN_KB:-512}
+MARGIN_KB=${MEMORY_MARGIN_KB:-2048}
+MAX_RISES=${MEMORY_MAX_RISES:-4}
 
 # Never the player's own files, not even SDL's preference folder.
 export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share"
@@ -47,10 +54,15 @@ transfers=$(grep -c '^House image [0-9]* requested$' "$WORK/log.txt" || true)
 [ "$transfers" -ge 1 ] || fail "the overlay asked for no picture: no transfers to measure"
 samples=$(wc -l <"$WORK/rss")
 [ "$samples" -ge 20 ] || fail "only $samples samples of the resident size"
-early=$(sed -n "$((samples / 4))p" "$WORK/rss")
-late=$(tail -n "$((samples / 4))" "$WORK/rss" | sort -n | tail -n 1)
-echo "resident size: $early kB after the first quarter, at most $late kB in the last;" \
-  "$transfers pictures asked for, $samples samples"
-[ "$((late - early))" -le "$MARGIN_KB" ] ||
-  fail "memory grew by $((late - early)) kB over the run (more than $MARGIN_KB kB)"
+# After the first quarter: how far the resident size rose in all, and at how many samples.
+# Leaking by the transfer, it rises at nearly every sample; a buffer that happens to outlive
+# another (a picture's pixels or texture) is one step, once.
+read -r early growth rises < <(awk -v from=$((samples / 4)) '
+  NR == from { first = $1; last = $1 }
+  NR > from { if ($1 > last) rises++; last = $1; if ($1 > peak) peak = $1 }
+  END { print first, (peak > first ? peak - first : 0), rises + 0 }' "$WORK/rss")
+echo "resident size: $early kB after the first quarter, then up by $growth kB at $rises of" \
+  "$((samples - samples / 4)) samples; $transfers pictures asked for"
+[ "$growth" -le "$MARGIN_KB" ] && [ "$rises" -le "$MAX_RISES" ] ||
+  fail "memory grew by $growth kB at $rises samples (more than $MARGIN_KB kB or $MAX_RISES samples)"
 echo "PASS memory_without_dump"

@@ -356,8 +356,7 @@ void CurlHttp::complete(Finished& f) {
 
 void CurlHttp::finishRecord(const Sent& sent, const char* outcome, long httpStatus,
                             std::size_t bytes, const std::string& error) {
-    JournalList<Record>& records = platform_.journal().requests;
-    if (!platform_.journal().kept()) return;
+    if (!platform_.journal().kept()) return;  // nothing reads it in this run
     const auto number = [](double v) { return Record::Value(std::in_place_type<double>, v); };
     const auto text = [](std::string v) {
         return Record::Value(std::in_place_type<std::string>, std::move(v));
@@ -371,6 +370,7 @@ void CurlHttp::finishRecord(const Sent& sent, const char* outcome, long httpStat
     done.fields.emplace_back("http_status", number(double(httpStatus)));
     done.fields.emplace_back("bytes", number(double(bytes)));
     done.fields.emplace_back("error", text(error));
+    JournalList<Record>& records = platform_.journal().requests;
     const Record::Value pending = std::string("pending");
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         const Record::Value* id = it->find("id");

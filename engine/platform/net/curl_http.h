@@ -19,9 +19,9 @@
 // zero-sized, truncated) completes with status 0 and no sprite: the game sees a picture
 // that does not exist.
 //
-// The journal gets one record per transfer when it is sent (id, kind, url, outcome
-// "pending"); when it ends that record, or a new one if a dump took it meanwhile, gets
-// the outcome ("ok", "failed" or "cancelled"), http_status, bytes and error.
+// While the journal is kept, it gets one record per transfer when it is sent (id, kind,
+// url, outcome "pending"); when it ends that record, or a new one if a dump took it
+// meanwhile, gets the outcome ("ok", "failed" or "cancelled"), http_status, bytes and error.
 #pragma once
 
 #include <cstddef>
