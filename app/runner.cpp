@@ -138,6 +138,9 @@ int runGame(const CommandLine& o) {
     StateDump dump;
     if (!o.dumpFile.empty() && !dump.open(o.dumpFile, why))
         return refuse("cannot write the dump file " + o.dumpFile + ": " + why);
+    // The dump is what reads the log's lines and the device's journal: without one they
+    // are not kept, so a long run does not grow by what nobody will read.
+    log.keepLines(dump.isOpen());
 
     // A broken install says what is missing before a window opens.
     const std::string assets = findAssets();
@@ -159,6 +162,7 @@ int runGame(const CommandLine& o) {
     device.launch = !o.noLaunch;
     device.assetDir = assets;
     engine::SdlPlatform platform(device);
+    platform.journal().keep(dump.isOpen());
     if (!platform.init(log)) {
         std::fprintf(stderr, "petals: the device could not be started (the log says more)\n");
         return 1;

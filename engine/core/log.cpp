@@ -38,14 +38,13 @@ int Log::descriptor() const { return file_ ? fileno(file_) : -1; }
 
 void Log::line(const std::string& text) {
     note(text);
-    // Bounded so a run without dumps cannot grow without end.
-    if (recent_.size() < 100000) recent_.push_back(text);
+    keepLine(text);
 }
 
 void Log::warn(const std::string& text) {
     if (stderr_ && !file_) {
         note("petals: " + text);  // the terminal is the sink: shown once
-        if (recent_.size() < 100000) recent_.push_back(text);
+        keepLine(text);
         return;
     }
     line(text);
@@ -68,6 +67,16 @@ void Log::writeOut(const std::string& text) {
     } else if (stderr_) {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
+}
+
+void Log::keepLine(const std::string& text) {
+    // Bounded as well, for a run whose dumps are far apart.
+    if (keep_ && recent_.size() < 100000) recent_.push_back(text);
+}
+
+void Log::keepLines(bool on) {
+    keep_ = on;
+    if (!on) std::vector<std::string>().swap(recent_);
 }
 
 std::vector<std::string> Log::take() {

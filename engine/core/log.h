@@ -45,6 +45,9 @@ public:
     void note(const std::string& text);
     // The lines written since the last take().
     std::vector<std::string> take();
+    // Whether lines are kept for take() (on by default): off for a run that nothing takes
+    // them in, which would otherwise hold up to the cap of them for nothing.
+    void keepLines(bool on);
     // Whether a line could not be written to the sink file.
     bool failed() const { return failed_; }
     // The sink file's descriptor, for programs the game starts to write their output to;
@@ -53,12 +56,14 @@ public:
 
 private:
     void writeOut(const std::string& text);
+    void keepLine(const std::string& text);
 
     std::FILE* file_ = nullptr;
     std::string path_;
     bool stderr_ = true;
     bool failed_ = false;
     bool fileWarnings_ = false;  // warnings also reach the terminal (the sink is not it)
+    bool keep_ = true;
     std::vector<std::string> recent_;
 };
 

@@ -164,6 +164,25 @@ TEST(LogTest, TakeGivesTheLinesSinceTheLastTakeInOrder) {
     EXPECT_EQ(log.take(), (std::vector<std::string>{"four"}));
 }
 
+TEST(LogTest, LinesNotKeptStillReachTheSinkButNotTake) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / "unkept.log";
+    engine::Log log;
+    log.toStderr(false);
+    ASSERT_TRUE(log.openFile(path.string()));
+    log.line("kept");
+    log.keepLines(false);
+    EXPECT_TRUE(log.take().empty()) << "what was kept goes when keeping stops";
+    log.line("written");
+    log.warn("warned");
+    EXPECT_TRUE(log.take().empty());
+    log.keepLines(true);
+    log.line("again");
+    EXPECT_EQ(log.take(), std::vector<std::string>{"again"});
+    std::ifstream in(path);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(all, "kept\nwritten\nwarned\nagain\n");
+}
+
 TEST(LogTest, AFileGetsEveryLineAndAnUnopenablePathIsRefused) {
     const auto path = std::filesystem::temp_directory_path() / "petals_core_log_test.txt";
     {

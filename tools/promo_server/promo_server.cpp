@@ -358,6 +358,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     httplib::Server server;
+    // An answer goes out as headers, then body: with Nagle's algorithm on, the body waits
+    // for the client's delayed acknowledgement of the headers, 40 ms an answer.
+    server.set_tcp_nodelay(true);
     promo.route(server);
     int port = options.port;
     if (port == 0) {
