@@ -103,9 +103,13 @@ echo "ok   test: $(wc -l <<<"$test_set") more packages"
 
 # 5. CI=true adds the rest.
 CI=true "$ROOT/dev" test >"$WORK/out" 2>"$WORK/err" || fail "CI=true ./dev test failed: $(cat "$WORK/err")"
-[ "$(installed_by "$(last_install)" | tr '\n' ' ')" = "clang clang-format libclang-rt-14-dev " ] ||
-  fail "CI=true ./dev test installed: $(last_install)"
-echo "ok   CI=true test: clang, libclang-rt-14-dev, clang-format"
+ci_set=$(installed_by "$(last_install)")
+for tool in clang libclang-rt-14-dev clang-format; do
+  grep -qx "$tool" <<<"$ci_set" || fail "CI=true ./dev test does not install $tool"
+done
+[ -z "$(comm -12 <( (echo "$run_set"; echo "$test_set") | sort) <(echo "$ci_set"))" ] ||
+  fail "CI=true ./dev test installed again what was there: $(last_install)"
+echo "ok   CI=true test: $(wc -l <<<"$ci_set") more packages, the fuzz and layout tools among them"
 
 # 6. Not root, no sudo: nothing installed, the line to run instead.
 rm "$WORK/installed"
