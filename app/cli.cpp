@@ -95,10 +95,10 @@ void addOptions(CLI::App& app, CommandLine& o) {
             return checkWholeNumber<int>(v, std::numeric_limits<int>::min(), most<int>());
         },
         [&o](const std::string& v) { o.deviceKind = *readWholeNumber<int>(v); });
-    value("--input", "FILE", "replay an input script (README: Input scripts)", file("file"),
+    value("--input", "FILE", "replay an input script (docs/tools.md: Input scripts)", file("file"),
           [&o](const std::string& v) { o.inputFile = v; });
-    value("--dump", "FILE", "write the world as JSON Lines (README: State dump)", file("file"),
-          [&o](const std::string& v) { o.dumpFile = v; });
+    value("--dump", "FILE", "write the world as JSON Lines (docs/tools.md: State dump)",
+          file("file"), [&o](const std::string& v) { o.dumpFile = v; });
     value(
         "--dump-every", "K",
         "dump after every K-th frame (default: only after the last frame and after\n"
@@ -137,7 +137,7 @@ void addOptions(CLI::App& app, CommandLine& o) {
 }
 
 // --help: "usage: petals [OPTIONS]", then one option a line, its value's shape beside its
-// name and what it does from the 28th column on, as the README's Options show it.
+// name and what it does from the 28th column on, as docs/tools.md shows it under "Options".
 class UsageFormat : public CLI::Formatter {
 public:
     UsageFormat() { column_width(27); }

@@ -1,4 +1,4 @@
-// The command line of petals (see README "Options"): one table of options, on CLI11,
+// The command line of petals (see docs/tools.md "Options"): one table of options, on CLI11,
 // from which the parser, the usage text and the errors come. The same table reads the
 // command line's words and (name, value) pairs, as a web page's query gives them, with
 // the same checks and the same error texts. Nothing here exits: a bad option comes back

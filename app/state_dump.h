@@ -1,5 +1,5 @@
 // The state dump: the world as one JSON object per dumped frame (JSON Lines), with every
-// global and every instance field by its name (see README "State dump"). Bytes that are
+// global and every instance field by its name (see docs/tools.md "State dump"). Bytes that are
 // not UTF-8 (a name, a path in a log line) are written as U+FFFD, never refused.
 #pragma once
 

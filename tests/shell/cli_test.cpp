@@ -3,6 +3,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 
 #include "app/cli.h"
 #include "app/input_script.h"
@@ -200,17 +202,39 @@ TEST(QueryOptions, ReadThroughTheSameTable) {
         << "a name holds no value";
 }
 
-// The README's Options block is what --help prints, so the two cannot drift apart.
-TEST(Usage, TheReadmeShowsWhatHelpPrints) {
-    std::ifstream file(PETALS_README);
-    ASSERT_TRUE(file) << PETALS_README;
-    const std::string readme{std::istreambuf_iterator<char>(file), {}};
+std::string sourceFile(const std::string& path) {
+    std::ifstream file(std::string(PETALS_SOURCE_DIR) + "/" + path);
+    EXPECT_TRUE(file) << path;
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The Options block of docs/tools.md is what --help prints, and every option the README's
+// short table names is one --help knows, so neither page can drift from the parser.
+TEST(Usage, TheDocsShowWhatHelpPrints) {
+    const std::string tools = sourceFile("docs/tools.md");
     const std::string heading = "## Options\n\n```\n";
-    const auto start = readme.find(heading);
+    const auto start = tools.find(heading);
     ASSERT_NE(start, std::string::npos);
     const auto from = start + heading.size();
-    const std::string block = readme.substr(from, readme.find("```\n", from) - from);
-    EXPECT_EQ(block, usageText());
+    EXPECT_EQ(tools.substr(from, tools.find("```\n", from) - from), usageText());
+
+    const std::string readme = sourceFile("README.md");
+    const auto section = readme.find("## Options\n");
+    ASSERT_NE(section, std::string::npos);
+    std::istringstream lines(readme.substr(section, readme.find("\n## ", section) - section));
+    const std::regex option("`(--?[a-z-]+)");
+    int named = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("| `-", 0) != 0) continue;
+        const std::string cell = line.substr(0, line.find('|', 1));
+        for (std::sregex_iterator it(cell.begin(), cell.end(), option), end; it != end; ++it) {
+            ++named;
+            const std::string name = (*it)[1];
+            EXPECT_NE(usageText().find("\n  " + name + " "), std::string::npos)
+                << "the README names " << name << ", which --help does not list";
+        }
+    }
+    EXPECT_GE(named, 5) << "the README's Options table was not found";
 }
 
 TEST(InputScript, ParsesEventsByFrame) {
