@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "engine/core/utf8.h"
-#include "engine/platform/net/curl_transfer.h"
+#include "engine/platform/url_policy.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SdlPlatform: the real device on SDL2. A window with a renderer, the render surface
 // and its presentation (SdlScreen), the canvas (SdlCanvas) with the fonts, the sprites
 // with their textures, SDL_mixer sound, the pointer and keys, addresses and the file
-// area. HTTP is real in both ways to run (CurlHttp: a network is no device to fake), and
-// so is the ads extension's connectivity query (DesktopAds); the share sheet is the
-// desktop's stand-in (DesktopShare); the other phone services are recorded.
+// area. HTTP, the share sheet and the ads extension are the host's (host.h: the
+// desktop's or the browser's); HTTP is real in both ways to run (a network is no device
+// to fake), and so is the ads extension's connectivity query; the dialogs are drawn.
 //
 // Two ways to run:
 // - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
@@ -62,7 +62,7 @@ struct SDL_Window;
 
 namespace engine {
 
-class CurlHttp;
+class HostHttp;
 class FontBank;
 class RecordingAudio;
 class SdlCanvas;
@@ -190,8 +190,8 @@ private:
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
     QueuedDialogs dialogs_{*this};
-    std::unique_ptr<ShareSheet> share_;  // a DesktopShare
-    std::unique_ptr<CurlHttp> http_;     // before sprites_ goes: it delivers into the bank
+    std::unique_ptr<ShareSheet> share_;  // the host's (see host.h)
+    std::unique_ptr<HostHttp> http_;     // before sprites_ goes: it delivers into the bank
     std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
     std::string fileArea_ = "./";
