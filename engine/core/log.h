@@ -44,6 +44,8 @@ public:
     void note(const std::string& text);
     // The lines written since the last take().
     std::vector<std::string> take();
+    // The same lines, left in place.
+    const std::vector<std::string>& recent() const { return recent_; }
     // Whether a line could not be written to the sink file.
     bool failed() const { return failed_; }
 
