@@ -91,8 +91,10 @@ Json takeList(std::vector<engine::Record>& list) {
     Json out = Json::array();
     for (const engine::Record& record : list) {
         Json entry = Json::object();
-        for (const auto& [key, value] : record.fields)
-            std::visit([&entry, &key](const auto& v) { entry[key] = v; }, value);
+        for (const auto& field : record.fields) {
+            const std::string& key = field.first;
+            std::visit([&entry, &key](const auto& v) { entry[key] = v; }, field.second);
+        }
         out.push_back(entry);
     }
     list.clear();

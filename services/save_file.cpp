@@ -1,12 +1,12 @@
 #include "services/save_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "engine/core/base64.h"
+#include "engine/core/parse_number.h"
 #include "engine/core/utf8.h"
 #include "engine/platform/files.h"
 #include "engine/platform/platform.h"
@@ -19,16 +19,12 @@ namespace {
 std::string number(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    return engine::shortestText(value);
 }
 
 bool parse(const std::string& text, double& out) {
     double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
+    if (!engine::parseDouble(text, value) || !std::isfinite(value)) return false;
     out = value;
     return true;
 }

@@ -1,0 +1,91 @@
+# The browser build (emcmake / the `web` preset): SDL2, SDL2_image, SDL2_mixer, SDL2_ttf
+# and freetype come as static libraries from PETALS_WEB_PREFIX, built from Debian's
+# source packages by tools/web/sdl_family.sh; emcc's own ports (which download) are never
+# named. The run-time assets are the desktop build's (soundgen and artbake run on the
+# build machine), packed into petals.data.
+set(PETALS_WEB_PREFIX "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
+    "The SDL family built for WebAssembly (tools/web/sdl_family.sh)")
+set(PETALS_HOST_ASSETS "${CMAKE_SOURCE_DIR}/build/dev/assets" CACHE PATH
+    "The run-time assets a desktop build prepared (cmake --build --preset dev --target petals_assets)")
+set(PETALS_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "The folder of static files the build makes")
+
+# emcc's optimizer needs acorn, which Debian installs for its own node (node-acorn); a
+# node from elsewhere finds it through NODE_PATH.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+set(PETALS_WEB_LIBS SDL2_ttf freetype SDL2_image SDL2_mixer SDL2)
+add_library(petals_web_sdl INTERFACE)
+foreach(lib ${PETALS_WEB_LIBS})
+  set(file ${PETALS_WEB_PREFIX}/lib/lib${lib}.a)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} is missing: run tools/web/sdl_family.sh build/web-deps (./dev web does)")
+  endif()
+  target_link_libraries(petals_web_sdl INTERFACE ${file})
+endforeach()
+target_include_directories(petals_web_sdl SYSTEM INTERFACE ${PETALS_WEB_PREFIX}/include/SDL2
+                           ${PETALS_WEB_PREFIX}/include)
+# Exceptions are caught (a malformed input script's number), as on the desktop.
+target_compile_options(petals_web_sdl INTERFACE -fexceptions)
+target_link_options(petals_web_sdl INTERFACE -fexceptions)
+
+# nlohmann's JSON is one header folder: taken from the system without the rest of
+# /usr/include, which holds the build machine's headers.
+find_path(PETALS_JSON_HEADERS nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(PETALS_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${PETALS_JSON_INCLUDE})
+file(CREATE_LINK ${PETALS_JSON_HEADERS}/nlohmann ${PETALS_JSON_INCLUDE}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${PETALS_JSON_INCLUDE})
+
+if(NOT EXISTS ${PETALS_HOST_ASSETS}/sprites/manifest.txt)
+  message(FATAL_ERROR "no assets in ${PETALS_HOST_ASSETS}: build the desktop's first "
+                      "(cmake --build --preset dev --target petals_assets; ./dev web does)")
+endif()
+# The game finds its assets at /assets in the page's in-memory files (beside its "binary").
+set(PETALS_ASSETS /assets)
+
+# petals.js, petals.wasm and petals.data with the page (index.html) and its icon in
+# PETALS_WEB_SITE.
+function(petals_web_site)
+  set(web ${CMAKE_SOURCE_DIR}/engine/platform/web)
+  set(page ${CMAKE_SOURCE_DIR}/app/web)
+  add_executable(petals app/web_main.cpp)
+  target_link_libraries(petals PRIVATE petals_game petals_warnings)
+  set_target_properties(petals PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PETALS_WEB_SITE})
+  # What is packed: the art's baked images (and its SVGs, which name the frames), the
+  # manifest, fonts and sounds; not the icon's other sizes.
+  set(packed ${CMAKE_BINARY_DIR}/packed-assets)
+  target_link_options(petals PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web
+    -sEXIT_RUNTIME=0
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+    -lidbfs.js
+    "SHELL:--js-library ${web}/web_library.js"
+    "SHELL:--js-library ${web}/web_http.js"
+    "SHELL:--pre-js ${page}/tools_pre.js"
+    "SHELL:--pre-js ${web}/web_pre.js"
+    "SHELL:--preload-file ${packed}@/assets")
+  set_property(TARGET petals APPEND PROPERTY LINK_DEPENDS
+    ${web}/web_library.js ${web}/web_http.js ${page}/tools_pre.js ${web}/web_pre.js
+    ${packed}/.stamp)
+  file(GLOB_RECURSE host_assets CONFIGURE_DEPENDS ${PETALS_HOST_ASSETS}/*)
+  add_custom_command(
+    OUTPUT ${packed}/.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${packed}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PETALS_HOST_ASSETS}/sprites ${packed}/sprites
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PETALS_HOST_ASSETS}/fonts ${packed}/fonts
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PETALS_HOST_ASSETS}/sounds ${packed}/sounds
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${packed}/icon
+    COMMAND ${CMAKE_COMMAND} -E copy ${PETALS_HOST_ASSETS}/icon/petals-128.png ${packed}/icon/
+    COMMAND ${CMAKE_COMMAND} -E touch ${packed}/.stamp
+    DEPENDS ${host_assets}
+    COMMENT "Assets for the page")
+  add_custom_target(petals_packed_assets DEPENDS ${packed}/.stamp)
+  add_dependencies(petals petals_packed_assets)
+  add_custom_command(
+    TARGET petals POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${page}/index.html ${PETALS_WEB_SITE}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${PETALS_HOST_ASSETS}/icon/petals-128.png ${PETALS_WEB_SITE}/icon.png
+    COMMENT "The page")
+endfunction()
