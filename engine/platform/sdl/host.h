@@ -79,6 +79,9 @@ std::unique_ptr<PngWrite> startPngWrite(SDL_Surface* image, const std::string& p
                                         std::string& whyNot);
 // Whether a PNG write can be waited for (see PngWrite::wait).
 bool pngWritesCanWait();
+// Hands `address` (one that passed the address policy) to the system's browser or store;
+// false with the reason in `error`.
+bool openAddress(const std::string& address, std::string& error);
 // Once per frame, after it is presented.
 void afterFrame(Platform& platform);
 

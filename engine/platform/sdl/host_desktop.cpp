@@ -121,6 +121,12 @@ std::unique_ptr<PngWrite> startPngWrite(SDL_Surface* image, const std::string& p
 
 bool pngWritesCanWait() { return true; }
 
+bool openAddress(const std::string& address, std::string& error) {
+    if (SDL_OpenURL(address.c_str()) == 0) return true;
+    error = SDL_GetError();
+    return false;
+}
+
 void afterFrame(Platform& /*platform*/) {}
 
 }  // namespace host

@@ -364,8 +364,8 @@ std::vector<AsyncEvent> SdlPlatform::takeAsync() {
 
 void SdlPlatform::launch(const std::string& address) {
     if (options_.headless || !options_.launch || !sdlStarted_) return;
-    if (SDL_OpenURL(address.c_str()) != 0)
-        log_->line("platform: cannot open " + address + ": " + sdlError());
+    if (std::string error; !host::openAddress(address, error))
+        log_->line("platform: cannot open " + address + ": " + error);
 }
 
 void SdlPlatform::setTextInput(bool on) {

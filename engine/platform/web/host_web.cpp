@@ -64,6 +64,12 @@ std::unique_ptr<PngWrite> startPngWrite(SDL_Surface* image, const std::string& p
 
 bool pngWritesCanWait() { return false; }
 
+// A new tab, once the tap that asked for it has ended (a browser opens tabs only then).
+bool openAddress(const std::string& address, std::string& /*error*/) {
+    petals_web_open(address.c_str());
+    return true;
+}
+
 void afterFrame(Platform& platform) {
     petals_web_store_files();
     while (char* line = petals_web_take_note()) platform.log().line(web::takeString(line));

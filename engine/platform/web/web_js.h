@@ -17,6 +17,7 @@ int petals_web_png_start(const void* pixels, int w, int h, int pitch, const char
 int petals_web_png_state(int handle);
 char* petals_web_png_error(int handle);
 void petals_web_png_forget(int handle);
+void petals_web_open(const char* address);
 void petals_web_share(const char* path, const char* name, const char* link);
 void petals_web_http_start(int id, int image, const char* url, const char* body, int totalMs,
                            int lowSpeedBytes, int lowSpeedSeconds, int cap, int pictureSide);

@@ -22,6 +22,26 @@ mergeInto(LibraryManager.library, {
       return p;
     },
     http: {transfers: {}, finished: []},
+    waiting: [],  // what needs a tap, until the next one ends
+    // Runs `act` now if the page may open tabs and share (it has been tapped within the
+    // last few seconds), else when the next tap or key ends: a game acts on a press, and
+    // a press is not yet a tap to a browser.
+    whenTapped: function(act) {
+      var active = navigator.userActivation ? navigator.userActivation.isActive : true;
+      if (active) return act();
+      if (PetalsWeb.waiting.push(act) > 1) return;
+      var ended = function() {
+        ['touchend', 'mouseup', 'click', 'keyup'].forEach(function(type) {
+          removeEventListener(type, ended, true);
+        });
+        var acts = PetalsWeb.waiting;
+        PetalsWeb.waiting = [];
+        acts.forEach(function(a) { a(); });
+      };
+      ['touchend', 'mouseup', 'click', 'keyup'].forEach(function(type) {
+        addEventListener(type, ended, true);
+      });
+    },
     writes: {next: 1, jobs: {}},
   },
 
@@ -145,6 +165,20 @@ mergeInto(LibraryManager.library, {
     delete PetalsWeb.writes.jobs[handle];
   },
 
+  // ---- addresses ----
+
+  // Opens `address` in a new tab (at the end of the tap that asked for it).
+  petals_web_open__deps: ['$PetalsWeb'],
+  petals_web_open: function(addressPtr) {
+    var address = UTF8ToString(addressPtr);
+    PetalsWeb.whenTapped(function() {
+      var opened = window.open(address, '_blank', 'noopener');
+      // With noopener, window.open gives null even when the tab opened.
+      Module.petalsNotes.push('open: ' + address + ' handed to a new tab');
+      return opened;
+    });
+  },
+
   // ---- the share sheet ----
 
   // Hands the file `path` (of the file area, named `name`) and `link` to the system's
@@ -156,7 +190,7 @@ mergeInto(LibraryManager.library, {
     var name = namePtr ? UTF8ToString(namePtr) : '';
     var link = linkPtr ? UTF8ToString(linkPtr) : '';
     var note = function(line) { Module.petalsNotes.push('share: ' + line); };
-    (async function() {
+    PetalsWeb.whenTapped(async function() {
       var file = null;
       if (path) {
         var pending = Module.petalsWrites && Module.petalsWrites[path];
@@ -224,6 +258,6 @@ mergeInto(LibraryManager.library, {
                              : saved         ? 'Picture downloaded'
                              : copied        ? 'Link copied'
                                              : 'Nothing could be shared');
-    })();
+    });
   },
 });

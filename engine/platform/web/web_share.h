@@ -4,8 +4,9 @@
 // phone's own share sheet through the Web Share API, or, where the browser cannot share
 // files, the picture is downloaded and the link copied, and a notice says what was done
 // ("Picture downloaded, link copied", "Picture downloaded", "Link copied", "Nothing
-// could be shared"). The log says which way it went. Called from the frame that handles
-// the tap, while the browser still counts it as one.
+// could be shared"). The log says which way it went. A browser shares only within a
+// tap: the share goes out from the frame that handles the tap's release, or, asked for
+// on a press, when the tap ends.
 #pragma once
 
 #include "engine/platform/recording_services.h"
