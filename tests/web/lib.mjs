@@ -91,15 +91,15 @@ export async function pass(page, frames) {
   await waitFrame(page, (await frame(page)) + frames);
 }
 
-// Waits until `test(dump)` holds for the dump of the last frame (a function of one
-// argument, run in the page); returns that dump.
-export async function until(page, test, timeout = 60000, what = String(test)) {
+// Waits until `test(dump, arg)` holds for the dump of the last frame; returns that dump.
+// `test` runs in the page: it sees nothing of the test's own variables but `arg`.
+export async function until(page, test, timeout = 60000, what = String(test), arg = null) {
   const handle = await page.waitForFunction(
-      source => {
+      (source, arg) => {
         const d = petals.dump();
-        return d && (0, eval)(`(${source})`)(d) ? d : null;
+        return d && (0, eval)(`(${source})`)(d, arg) ? d : null;
       },
-      {timeout, polling: 'raf'}, String(test)).catch(e => {
+      {timeout, polling: 'raf'}, String(test), arg).catch(e => {
     throw new Error(`waiting for ${what}: ${e.message}`);
   });
   return handle.jsonValue();
