@@ -89,3 +89,16 @@ function(petals_web_site)
     COMMAND ${CMAKE_COMMAND} -E copy ${PETALS_HOST_ASSETS}/icon/petals-128.png ${PETALS_WEB_SITE}/icon.png
     COMMENT "The page")
 endfunction()
+
+# The browser benchmark's yardstick (tools/bench/web.sh): a bare SDL page in
+# build/web/bare-site, built on demand (cmake --build --preset web --target bare_page).
+function(petals_web_bare_page)
+  set(site ${CMAKE_BINARY_DIR}/bare-site)
+  add_executable(bare_page EXCLUDE_FROM_ALL tools/web/bare_page.cpp)
+  target_link_libraries(bare_page PRIVATE petals_web_sdl petals_warnings)
+  set_target_properties(bare_page PROPERTIES OUTPUT_NAME bare SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY ${site})
+  target_link_options(bare_page PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web)
+  add_custom_command(TARGET bare_page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/web/bare_page.html ${site}/index.html)
+endfunction()

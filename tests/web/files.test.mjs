@@ -50,7 +50,7 @@ test('the file area', async t => {
       assert.ok('KD_save.txt' in before);
       assert.deepEqual(before[shots[0]].slice(0, 8), [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
       await page.reload();
-      await page.waitForFunction(() => window.petals && petals.ready, {timeout: 60000});
+      await web.waitReady(page);
       const after = await storedFiles(page);
       assert.deepEqual(after['KD_save.txt'], before['KD_save.txt']);
       assert.deepEqual(after[shots[0]], before[shots[0]]);

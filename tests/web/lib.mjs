@@ -73,8 +73,22 @@ export async function openGame(browser, origin, query = '', viewport = PHONE, be
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(`${origin}/${query ? '?' + query : ''}`);
-  await page.waitForFunction(() => window.petals && petals.ready, {timeout: 60000});
+  await waitReady(page);
   return page;
+}
+
+// Waits for the first frame of the page loaded last. A wait that a navigation still
+// settling cuts short (its context goes) starts again in the new one.
+export async function waitReady(page) {
+  for (let attempt = 1;; ++attempt) {
+    try {
+      await page.waitForFunction(() => window.petals && petals.ready, {timeout: 60000});
+      return;
+    } catch (e) {
+      const cut = /Waiting failed|context was destroyed|Target closed/.test(String(e.message));
+      if (!cut || attempt >= 3) throw new Error(`the page's first frame: ${e.message} ${e.cause || ''}`);
+    }
+  }
 }
 
 export async function frame(page) {
