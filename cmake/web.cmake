@@ -102,3 +102,24 @@ function(petals_web_bare_page)
   add_custom_command(TARGET bare_page POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/web/bare_page.html ${site}/index.html)
 endfunction()
+
+# The frame benchmark's scenes in a page (tools/bench/web.sh): bench/scenes.cpp on the
+# browser platform, Google Benchmark's part of it from bench/web; built on demand
+# (cmake --build --preset web --target bench_page) into build/web/bench-site.
+function(petals_web_bench_page)
+  set(site ${CMAKE_BINARY_DIR}/bench-site)
+  add_executable(bench_page EXCLUDE_FROM_ALL bench/scenes.cpp bench/bench_game.cpp)
+  target_include_directories(bench_page PRIVATE ${CMAKE_SOURCE_DIR}/bench/web)
+  target_compile_definitions(bench_page PRIVATE PETALS_ASSET_DIR="/assets")
+  target_link_libraries(bench_page PRIVATE petals_game petals_warnings)
+  set_target_properties(bench_page PROPERTIES OUTPUT_NAME bench SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY ${site})
+  target_link_options(bench_page PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -lidbfs.js
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web/web_library.js"
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web/web_http.js"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/engine/platform/web/web_pre.js"
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/packed-assets@/assets")
+  add_dependencies(bench_page petals_packed_assets)
+  add_custom_command(TARGET bench_page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/web/bench_page.html ${site}/index.html)
+endfunction()

@@ -59,8 +59,9 @@
     });
   }]);
 
+  // The game's functions, once the runtime has started (before, their stand-ins throw).
   var exported = function(name) {
-    return typeof Module['_' + name] === 'function' ? Module['_' + name] : null;
+    return Module.calledRun && typeof Module['_' + name] === 'function' ? Module['_' + name] : null;
   };
   var parsed = {text: '', lines: []};
   window.petals = {

@@ -58,7 +58,8 @@ export async function launch(folder) {
     userDataDir: path.join(folder, 'profile'),
     args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
            '--autoplay-policy=user-gesture-required', '--no-first-run'],
-    protocolTimeout: 30000,
+    // A loaded machine can keep a renderer busy for long: its answers may take a while.
+    protocolTimeout: 120000,
     env: {...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'),
           XDG_CACHE_HOME: path.join(home, '.cache'), XDG_DATA_HOME: path.join(home, '.local/share')},
   });

@@ -9,7 +9,10 @@
 # - a grown flower at rest and the fireworks after the last petal: the page's own frame
 #   statistics (--stats; the draw time in the page's thread, WebGL on SwiftShader in
 #   headless Chromium) beside the desktop build's OpenGL path (llvmpipe under a private
-#   Xvfb, vsync off; CPU time of the whole process), the same seed and input script.
+#   Xvfb, vsync off; CPU time of the whole process), the same seed and input script;
+# - the frame benchmark's scenes in a page (bench/scenes.cpp, 540 x 960): the engine
+#   against plain SDL drawing the same recorded calls, compiled into the same page,
+#   against 1.1 times.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$ROOT/tools/bench/lib.sh"
@@ -18,7 +21,7 @@ SITE=$ROOT/build/web/site
 PETALS=$ROOT/build/dev/petals
 PROMO=$ROOT/build/dev/tools/promo_server/promo_server
 [ -f "$SITE/petals.wasm" ] || { echo "bench: no page in $SITE (./dev web --build)" >&2; exit 1; }
-(cd "$ROOT" && cmake --build --preset web --target bare_page >/dev/null)
+(cd "$ROOT" && cmake --build --preset web --target bare_page bench_page >/dev/null)
 bench_x_server
 
 echo "## Bytes a phone downloads"
@@ -57,7 +60,8 @@ serve() {  # folder -> origin on standard output
 }
 GAME=$(serve "$WORK/site" game)
 BARE=$(serve "$ROOT/build/web/bare-site" bare)
-node "$ROOT/tools/bench/web_page.mjs" "$GAME" "$BARE" "$PAIRS" "$LAST" > "$WORK/page.json"
+SCENES=$(serve "$ROOT/build/web/bench-site" scenes)
+node "$ROOT/tools/bench/web_page.mjs" "$GAME" "$BARE" "$PAIRS" "$LAST" "$SCENES" > "$WORK/page.json"
 
 desktop() {  # extra options... -> the last "frames, last 5 s" line of an OpenGL window
   SDL_RENDER_DRIVER=opengl SDL_RENDER_VSYNC=0 "$PETALS" --window 390x844 --seed 3 --room flower \
@@ -80,3 +84,10 @@ echo "| scene | page (headless Chromium, WebGL on SwiftShader) | desktop, OpenGL
 echo "|---|---|---|"
 echo "| grown flower at rest | $(jq -r '.flower | sub("^.*frames, last 5 s: "; "")' "$WORK/page.json") | $DESK_FLOWER |"
 echo "| fireworks after the last petal | $(jq -r '.fireworks | sub("^.*frames, last 5 s: "; "")' "$WORK/page.json") | $DESK_FIREWORKS |"
+
+echo
+echo "## The scenes in the page (540 x 960): the engine against plain SDL"
+jq -r '.scenes | map(split(" ") | {key: .[0], value: (.[1] | tonumber)}) | from_entries as $t
+  | ($t | keys | map(split("/")[0]) | unique) as $scenes
+  | "| scene | logic (us) | engine (ms) | plain SDL (ms) | engine / plain SDL |\n|---|---:|---:|---:|---:|",
+    ($scenes[] as $s | "| `\($s)` | \($t[$s + "/Logic"]) | \($t[$s + "/Engine"]) | \($t[$s + "/SdlDirect"]) | \((($t[$s + "/Engine"] / $t[$s + "/SdlDirect"]) * 100 | round) / 100) |")' "$WORK/page.json"
