@@ -33,46 +33,38 @@ async function storedFiles(page) {
   }, AREA);
 }
 
-test('the file area', async t => {
-  const folder = web.scratch('files');
-  const server = await web.startServer();
-  const browser = await web.launch(folder);
-  try {
-    await t.test('the save file and a screenshot survive a reload', async () => {
-      const page = await web.openGame(browser, server.origin, QUERY);
-      await tapPublisher(page);
-      await page.keyboard.press('s');
-      await web.until(page, d => d.platform.files_written.some(f => /\/[0-9]+\.png$/.test(f)), 20000,
-                      'the screenshot');
-      const before = await storedFiles(page);
-      const shots = Object.keys(before).filter(n => /^[0-9]+\.png$/.test(n));
-      assert.equal(shots.length, 1, `one screenshot in ${Object.keys(before)}`);
-      assert.ok('KD_save.txt' in before);
-      assert.deepEqual(before[shots[0]].slice(0, 8), [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-      await page.reload();
-      await web.waitReady(page);
-      const after = await storedFiles(page);
-      assert.deepEqual(after['KD_save.txt'], before['KD_save.txt']);
-      assert.deepEqual(after[shots[0]], before[shots[0]]);
-      assert.ok(!Object.keys(after).some(n => n.endsWith('.tmp') || n.endsWith('.part')));
-      await page.close();
-    });
-    await t.test('a write IndexedDB refuses is said in the log and a notice', async () => {
-      const refuse = () => {
-        IDBObjectStore.prototype.put = function() {
-          throw new DOMException('the quota is used up', 'QuotaExceededError');
-        };
+test('the file area', async t => web.session('files', async ({server, browser}) => {
+  await t.test('the save file and a screenshot survive a reload', async () => {
+    const page = await web.openGame(browser, server.origin, QUERY);
+    await tapPublisher(page);
+    await page.keyboard.press('s');
+    await web.until(page, d => d.platform.files_written.some(f => /\/[0-9]+\.png$/.test(f)), 20000,
+                    'the screenshot');
+    const before = await storedFiles(page);
+    const shots = Object.keys(before).filter(n => /^[0-9]+\.png$/.test(n));
+    assert.equal(shots.length, 1, `one screenshot in ${Object.keys(before)}`);
+    assert.ok('KD_save.txt' in before);
+    assert.deepEqual(before[shots[0]].slice(0, 8), [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    await page.reload();
+    await web.waitReady(page);
+    const after = await storedFiles(page);
+    assert.deepEqual(after['KD_save.txt'], before['KD_save.txt']);
+    assert.deepEqual(after[shots[0]], before[shots[0]]);
+    assert.ok(!Object.keys(after).some(n => n.endsWith('.tmp') || n.endsWith('.part')));
+    await page.close();
+  });
+  await t.test('a write IndexedDB refuses is said in the log and a notice', async () => {
+    const refuse = () => {
+      IDBObjectStore.prototype.put = function() {
+        throw new DOMException('the quota is used up', 'QuotaExceededError');
       };
-      const page = await web.openGame(browser, server.origin, QUERY, web.PHONE, refuse);
-      await tapPublisher(page);
-      const d = await web.until(page, d => d.platform.notices.length > 0, 20000, 'the notice');
-      assert.deepEqual(d.platform.notices, ['Could not store files in the browser']);
-      assert.ok(d.log.some(l => l.startsWith('files: cannot store KD_save.txt in IndexedDB')),
-                d.log.join('\n'));
-      await page.close();
-    });
-  } finally {
-    await browser.close();
-    server.stop();
-  }
-});
+    };
+    const page = await web.openGame(browser, server.origin, QUERY, web.PHONE, refuse);
+    await tapPublisher(page);
+    const d = await web.until(page, d => d.platform.notices.length > 0, 20000, 'the notice');
+    assert.deepEqual(d.platform.notices, ['Could not store files in the browser']);
+    assert.ok(d.log.some(l => l.startsWith('files: cannot store KD_save.txt in IndexedDB')),
+              d.log.join('\n'));
+    await page.close();
+  });
+}));

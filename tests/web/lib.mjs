@@ -65,6 +65,20 @@ export async function launch(folder) {
   });
 }
 
+// Runs `body({server, browser, folder})` with the promotion server serving the page and
+// a browser of its own profile in a scratch folder, both gone afterwards.
+export async function session(name, body) {
+  const folder = scratch(name);
+  const server = await startServer();
+  const browser = await launch(folder);
+  try {
+    return await body({server, browser, folder});
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+}
+
 // Opens the page with `query` in a new tab of `browser` and waits for its first frame.
 // The page's errors are collected in page.errors.
 export async function openGame(browser, origin, query = '', viewport = PHONE, before = null) {

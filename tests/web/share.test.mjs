@@ -41,43 +41,35 @@ function recorders(canShareFiles) {
   })()`;
 }
 
-test('sharing', async t => {
-  const folder = web.scratch('share');
-  const server = await web.startServer();
-  const browser = await web.launch(folder);
-  try {
-    await t.test('the share sheet gets share.png and the store link', async () => {
-      const page = await web.openGame(browser, server.origin, FLOWER, web.PHONE, recorders(true));
-      await tapThumbnail(page);
-      await page.waitForFunction(() => window.__record.shares.length > 0, {timeout: 20000});
-      const record = await page.evaluate(() => window.__record);
-      assert.equal(record.shares.length, 1);
-      const share = record.shares[0];
-      assert.match(share.url, /^https:\/\/play\.google\.com\/store\/apps\/details\?id=com\.petals\.loveoracle/);
-      assert.equal(share.files.length, 1);
-      assert.deepEqual([share.files[0].name, share.files[0].type, share.files[0].width, share.files[0].height],
-                       ['share.png', 'image/png', 800, 1000]);
-      assert.deepEqual(record.downloads, []);
-      const d = await web.until(page, d => true);
-      const dumps = await page.evaluate(() => petals.dumps());
-      assert.ok([...dumps, d].some(x => x.log.includes('share: handed to the share sheet')));
-      await page.close();
-    });
-    await t.test('without file sharing: downloaded, copied, and said so', async () => {
-      const page = await web.openGame(browser, server.origin, FLOWER, web.PHONE, recorders(false));
-      await tapThumbnail(page);
-      await page.waitForFunction(() => window.__record.downloads.length > 0, {timeout: 20000});
-      const d = await web.until(page, d => d.platform.notices.length > 0, 20000, 'the notice');
-      const record = await page.evaluate(() => window.__record);
-      assert.deepEqual(record.shares, []);
-      assert.deepEqual(record.downloads, [{download: 'share.png', blob: true}]);
-      assert.equal(record.copied.length, 1);
-      assert.match(record.copied[0], /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
-      assert.deepEqual(d.platform.notices, ['Picture downloaded, link copied']);
-      await page.close();
-    });
-  } finally {
-    await browser.close();
-    server.stop();
-  }
-});
+test('sharing', async t => web.session('share', async ({server, browser}) => {
+  await t.test('the share sheet gets share.png and the store link', async () => {
+    const page = await web.openGame(browser, server.origin, FLOWER, web.PHONE, recorders(true));
+    await tapThumbnail(page);
+    await page.waitForFunction(() => window.__record.shares.length > 0, {timeout: 20000});
+    const record = await page.evaluate(() => window.__record);
+    assert.equal(record.shares.length, 1);
+    const share = record.shares[0];
+    assert.match(share.url, /^https:\/\/play\.google\.com\/store\/apps\/details\?id=com\.petals\.loveoracle/);
+    assert.equal(share.files.length, 1);
+    assert.deepEqual([share.files[0].name, share.files[0].type, share.files[0].width, share.files[0].height],
+                     ['share.png', 'image/png', 800, 1000]);
+    assert.deepEqual(record.downloads, []);
+    const d = await web.until(page, d => true);
+    const dumps = await page.evaluate(() => petals.dumps());
+    assert.ok([...dumps, d].some(x => x.log.includes('share: handed to the share sheet')));
+    await page.close();
+  });
+  await t.test('without file sharing: downloaded, copied, and said so', async () => {
+    const page = await web.openGame(browser, server.origin, FLOWER, web.PHONE, recorders(false));
+    await tapThumbnail(page);
+    await page.waitForFunction(() => window.__record.downloads.length > 0, {timeout: 20000});
+    const d = await web.until(page, d => d.platform.notices.length > 0, 20000, 'the notice');
+    const record = await page.evaluate(() => window.__record);
+    assert.deepEqual(record.shares, []);
+    assert.deepEqual(record.downloads, [{download: 'share.png', blob: true}]);
+    assert.equal(record.copied.length, 1);
+    assert.match(record.copied[0], /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
+    assert.deepEqual(d.platform.notices, ['Picture downloaded, link copied']);
+    await page.close();
+  });
+}));

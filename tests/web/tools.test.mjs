@@ -22,50 +22,63 @@ async function message(browser, origin, query) {
   return text;
 }
 
-test('the page as the command line', async t => {
-  const folder = web.scratch('tools');
-  const server = await web.startServer();
-  const browser = await web.launch(folder);
-  try {
-    await t.test('a bad value is shown as the command line prints it', async () => {
-      const cases = [
-        ['seed=abc', 'petals: --seed needs a whole number'],
-        ['frames=0', 'petals: --frames'],
-        ['window=300x300', 'petals: --window is not an option of the page'],
-        ['colour=red', 'petals: --colour'],
-      ];
-      for (const [query, first] of cases) {
-        const text = await message(browser, server.origin, query);
-        assert.ok(text.startsWith(first), `${query}: ${text.split('\n')[0]}`);
-        assert.match(text, /\n\s*--seed N/, `${query}: the usage follows`);
-      }
-    });
+test('the page as the command line', async t => web.session('tools', async ({server, browser}) => {
+  await t.test('a bad value is shown as the command line prints it', async () => {
+    const cases = [
+      ['seed=abc', 'petals: --seed needs a whole number'],
+      ['frames=0', 'petals: --frames'],
+      ['window=300x300', 'petals: --window is not an option of the page'],
+      ['colour=red', 'petals: --colour'],
+    ];
+    for (const [query, first] of cases) {
+      const text = await message(browser, server.origin, query);
+      assert.ok(text.startsWith(first), `${query}: ${text.split('\n')[0]}`);
+      assert.match(text, /\n\s*--seed N/, `${query}: the usage follows`);
+    }
+  });
 
-    await t.test('an input script that cannot be fetched stops the run before frame 1', async () => {
-      const text = await message(browser, server.origin, 'input=missing.txt');
-      assert.ok(text.startsWith('petals: missing.txt: cannot be read'), text);
-    });
+  await t.test('an input script that cannot be fetched stops the run before frame 1', async () => {
+    const text = await message(browser, server.origin, 'input=missing.txt');
+    assert.ok(text.startsWith('petals: missing.txt: cannot be read'), text);
+  });
 
-    await t.test('frames, dump-every, dump() and dumps()', async () => {
-      const page = await web.openGame(browser, server.origin,
-                                      `seed=9&name=ZOE&frames=45&dump-every=20&promo-server=${web.NO_PROMO}`);
-      await page.waitForFunction(() => petals.done, {timeout: 60000});
-      assert.equal(await web.frame(page), 45);
-      const dumps = await page.evaluate(() => petals.dumps());
-      assert.deepEqual(dumps.map(d => d.frame), [20, 40, 45]);
-      assert.equal(dumps[0].globals.love_name, 'ZOE');
-      // A look at the last frame leaves its lines to the dump after it.
-      const look = await page.evaluate(() => petals.dump());
-      assert.equal(look.frame, 45);
-      assert.deepEqual(look.instances, dumps[2].instances);
-      assert.ok(dumps.flatMap(d => d.log).some(line => line.startsWith('http: ' + web.NO_PROMO)));
-      await page.close();
-    });
-  } finally {
-    await browser.close();
-    server.stop();
-  }
-});
+  await t.test('the real keyboard types the name while the on-screen one shows', async () => {
+    const page = await web.openGame(browser, server.origin, `seed=9&promo-server=${web.NO_PROMO}`);
+    let d = await web.until(page, d => d.room === 'name_color' && d.frame > 90);
+    const field = web.instances(d, 'o_text_field')[0];
+    await web.tap(page, field.x, field.y);
+    await web.until(page, d => d.platform.text_input === true, 30000, 'text input');
+    await web.pass(page, 40);
+    // Small letters give capitals; Backspace deletes; Enter acts as OK.
+    await page.keyboard.type('zoex');
+    await web.pass(page, 3);
+    await page.keyboard.press('Backspace');
+    await web.pass(page, 3);
+    d = await web.until(page, d => d.instances.some(i => i.kind === 'o_text_field' && i.fields.myTXT === 'ZOE'),
+                        10000, 'ZOE in the field');
+    await page.keyboard.press('Enter');
+    d = await web.until(page, d => d.instances.some(i => i.kind === 'o_color_button'), 30000,
+                        'the colour grid after Enter');
+    assert.equal(d.platform.text_input, false);
+    await page.close();
+  });
+
+  await t.test('frames, dump-every, dump() and dumps()', async () => {
+    const page = await web.openGame(browser, server.origin,
+                                    `seed=9&name=ZOE&frames=45&dump-every=20&promo-server=${web.NO_PROMO}`);
+    await page.waitForFunction(() => petals.done, {timeout: 60000});
+    assert.equal(await web.frame(page), 45);
+    const dumps = await page.evaluate(() => petals.dumps());
+    assert.deepEqual(dumps.map(d => d.frame), [20, 40, 45]);
+    assert.equal(dumps[0].globals.love_name, 'ZOE');
+    // A look at the last frame leaves its lines to the dump after it.
+    const look = await page.evaluate(() => petals.dump());
+    assert.equal(look.frame, 45);
+    assert.deepEqual(look.instances, dumps[2].instances);
+    assert.ok(dumps.flatMap(d => d.log).some(line => line.startsWith('http: ' + web.NO_PROMO)));
+    await page.close();
+  });
+}));
 
 test('HTTP failures take the desktop client\'s log lines', async () => {
   const folder = web.scratch('http');
