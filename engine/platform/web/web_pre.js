@@ -24,7 +24,8 @@
            (path === files.area || path.indexOf(files.area + '/') === 0);
   };
   var touch = function(path) {
-    if (!inArea(path)) return;
+    // What IndexedDB gives back at start is stored there already.
+    if (!files.ready || !inArea(path)) return;
     files.dirty = true;
     files.touched[path.substring(files.area.length + 1)] = true;
   };
