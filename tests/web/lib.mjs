@@ -83,6 +83,8 @@ export async function session(name, body) {
 // The page's errors are collected in page.errors.
 export async function openGame(browser, origin, query = '', viewport = PHONE, before = null) {
   const page = await browser.newPage();
+  // Only the page in front gets animation frames: a closed one's successor may not be.
+  await page.bringToFront();
   page.errors = [];
   page.on('pageerror', e => page.errors.push(e.message));
   await page.setViewport(viewport);
@@ -97,7 +99,7 @@ export async function openGame(browser, origin, query = '', viewport = PHONE, be
 export async function waitReady(page) {
   for (let attempt = 1;; ++attempt) {
     try {
-      await page.waitForFunction(() => window.petals && petals.ready, {timeout: 60000});
+      await page.waitForFunction(() => window.petals && petals.ready, {timeout: 120000});
       return;
     } catch (e) {
       const cut = /Waiting failed|context was destroyed|Target closed/.test(String(e.message));
