@@ -19,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/platform/overlay/overlay.h"
+#include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "game/rooms.h"
@@ -129,6 +130,7 @@ struct GameRun::State {
     Autoplay autoplay;
     bool running = false;
     bool presented = false;
+    bool finishNextTurn = false;  // finishStarting() is due at the next step
     bool finished = false;
     long long dumpedFrame = 0;
 };
@@ -216,6 +218,10 @@ bool GameRun::step() {
     engine::SdlPlatform& platform = *s.platform;
     engine::World& world = *s.world;
     engine::FrameEvents& events = s.events;
+    if (s.finishNextTurn) {
+        s.finishNextTurn = false;
+        platform.finishStarting();
+    }
     platform.pollEvents(events);
     if (events.quit) {
         s.running = false;
@@ -272,8 +278,12 @@ bool GameRun::step() {
                 std::chrono::steady_clock::now() - s.started;
             s.log.note("startup: first frame presented after " +
                        std::to_string(static_cast<int>(took.count())) + " ms");
-            // A run that ends with its first frame has no use for the rest.
-            if (s.running) platform.finishStarting();
+            // A run that ends with its first frame has no use for the rest. Where the
+            // frame shows only once this turn is over, the rest waits for the next turn.
+            if (s.running && engine::host::framesShowAfterTheTurn())
+                s.finishNextTurn = true;
+            else if (s.running)
+                platform.finishStarting();
         }
     }
     const Uint64 now = SDL_GetPerformanceCounter();

@@ -82,6 +82,10 @@ bool pngWritesCanWait();
 // Hands `address` (one that passed the address policy) to the system's browser or store;
 // false with the reason in `error`.
 bool openAddress(const std::string& address, std::string& error);
+// Whether a presented frame reaches the screen only once the host's turn of its loop has
+// returned (a browser composites the canvas after the animation frame's callback): work
+// done after the present then holds the frame back.
+bool framesShowAfterTheTurn();
 // Once per frame, after it is presented.
 void afterFrame(Platform& platform);
 

@@ -127,6 +127,8 @@ bool openAddress(const std::string& address, std::string& error) {
     return false;
 }
 
+bool framesShowAfterTheTurn() { return false; }
+
 void afterFrame(Platform& /*platform*/) {}
 
 }  // namespace host

@@ -70,6 +70,8 @@ bool openAddress(const std::string& address, std::string& /*error*/) {
     return true;
 }
 
+bool framesShowAfterTheTurn() { return true; }
+
 void afterFrame(Platform& platform) {
     petals_web_store_files();
     while (char* line = petals_web_take_note()) platform.log().line(web::takeString(line));
