@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "engine/core/utf8.h"
-#include "engine/platform/net/curl_transfer.h"
+#include "engine/platform/url_policy.h"
 
 std::string shownValue(const std::string& value) {
     if (value.empty()) return "an empty value";

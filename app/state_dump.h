@@ -10,9 +10,10 @@
 
 #include "engine/core/world.h"
 
-// The dump object of `world` as it stands; takes the log lines and the platform journal
-// written since the previous call.
-nlohmann::ordered_json dumpWorld(engine::World& world);
+// The dump object of `world` as it stands, with the log lines and the platform journal
+// written since the previous call; `take` them, or leave them for the next dump (a look
+// between dumps).
+nlohmann::ordered_json dumpWorld(engine::World& world, bool take = true);
 
 class StateDump {
 public:

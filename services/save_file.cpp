@@ -1,11 +1,11 @@
 #include "services/save_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/base64.h"
+#include "engine/core/parse_number.h"
 #include "engine/core/utf8.h"
 #include "engine/platform/files.h"
 #include "engine/platform/platform.h"
@@ -18,17 +18,13 @@ namespace {
 std::string number(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    return engine::shortestText(value);
 }
 
 // A whole number from `low` to `high` in decimal text (what save_data writes), or false.
 bool parseWhole(const std::string& text, double low, double high, double& out) {
     double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value) || value != std::floor(value) ||
+    if (!engine::parseDouble(text, value) || !std::isfinite(value) || value != std::floor(value) ||
         value < low || value > high)
         return false;
     out = value == 0 ? 0 : value;  // "-0" reads as 0

@@ -48,6 +48,8 @@ public:
     // Whether lines are kept for take() (on by default): off for a run that nothing takes
     // them in, which would otherwise hold up to the cap of them for nothing.
     void keepLines(bool on);
+    // The same lines, left in place.
+    const std::vector<std::string>& recent() const { return recent_; }
     // Whether a line could not be written to the sink file.
     bool failed() const { return failed_; }
     // The sink file's descriptor, for programs the game starts to write their output to;

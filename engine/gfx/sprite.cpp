@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "engine/core/helpers.h"
 #include "engine/core/log.h"
 #include "engine/gfx/baked_image.h"
 #include "engine/gfx/svg_check.h"
@@ -216,14 +216,11 @@ struct SpriteBank::Loading {
     };
     std::vector<std::string> notes;  // manifest problems, logged first
     std::vector<Entry> entries;
-    std::vector<std::thread> workers;
+    Helpers helpers;
     std::atomic<std::size_t> next{0};
 
     ~Loading() { join(); }
-    void join() {
-        for (std::thread& t : workers) t.join();
-        workers.clear();
-    }
+    void join() { helpers.join(); }
     // Reads entries until none is left; run on every worker.
     void work() {
         for (std::size_t j; (j = next.fetch_add(1)) < entries.size();) {
@@ -279,9 +276,8 @@ void SpriteBank::startLoading(const std::string& assetDir) {
     }
     // Reading the art is most of start-up and needs no renderer: it runs on all cores
     // (a few at most) while the caller goes on.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min<std::size_t>({cores, l.entries.size(), 8});
-    for (std::size_t i = 0; i < helpers; ++i) l.workers.emplace_back([&l] { l.work(); });
+    const std::size_t helpers = std::min<std::size_t>({Helpers::cores(), l.entries.size(), 8});
+    l.helpers.start(helpers, [&l] { l.work(); });
 }
 
 int SpriteBank::finishLoading(SDL_Renderer* renderer, Log& log) {

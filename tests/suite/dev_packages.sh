@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # ./dev on a fresh machine, acted out with stand-ins first on PATH: dpkg-query knows only
-# what the stand-in apt-get "installed", apt-get records what it is asked for, cmake and
-# ctest record their calls. ./dev run installs what building and running the game needs
-# and none of the test and fuzz tools; ./dev test then adds the test tools, CI=true the
-# fuzz and layout tools; a build with nothing to do prints nothing, a failing one its
+# what the stand-in apt-get "installed", apt-get records what it is asked for, cmake,
+# ctest, npm and the browser build's library script record their calls. ./dev run
+# installs what building and running the game needs and none of the test and fuzz tools;
+# ./dev web adds the browser build's compiler and no test tool; ./dev test then adds the
+# test tools, CI=true the fuzz and layout tools; a build with nothing to do prints nothing, a failing one its
 # errors; a user who is not root is told the apt-get line to run.
 # Argument: the source folder (where ./dev is).
 set -euo pipefail
@@ -17,7 +18,12 @@ ROOT="$WORK/root"
 mkdir -p "$ROOT/build/dev" "$WORK/bin"
 cp "$SRC/dev" "$ROOT/dev"
 chmod +x "$ROOT/dev"
-(cd "$ROOT" && mkdir -p app bench engine flower game options services shell tests tools ui)
+(cd "$ROOT" && mkdir -p app bench engine flower game options services shell tests/web tools/web ui)
+echo '{}' >"$ROOT/tests/web/package-lock.json"
+printf '#!/bin/sh
+echo "sdl_family $*" >>"%s/calls.log"
+' "$WORK" >"$ROOT/tools/web/sdl_family.sh"
+chmod +x "$ROOT/tools/web/sdl_family.sh"
 printf '#!/bin/sh\necho "petals 0.1.0 $*"\n' >"$ROOT/build/dev/petals"
 chmod +x "$ROOT/build/dev/petals"
 
@@ -36,7 +42,8 @@ stub sudo 'exit 1'
 # to do, as ninja says it, or fails when FAKE_BUILD=fail.
 stub cmake 'echo "cmake $*" >>"'"$WORK"'/calls.log"
 if [ "$1" = --preset ]; then
-  mkdir -p build/$2 && : >build/$2/build.ninja && echo "PETALS_TESTING:INTERNAL=ON" >build/$2/CMakeCache.txt
+  mkdir -p build/$2 && : >build/$2/build.ninja &&
+    printf "PETALS_TESTING:INTERNAL=ON\nPETALS_SERVER:INTERNAL=ON\n" >build/$2/CMakeCache.txt
   echo "-- Configuring done"
 elif [ "${FAKE_BUILD:-}" = fail ]; then
   printf "FAILED: engine/x.o\nengine/x.cpp:1:1: error: boom\nninja: build stopped: subcommand failed.\n"
@@ -45,6 +52,8 @@ else
   printf "[0/2] Re-checking globbed directories...\nninja: no work to do.\n"
 fi'
 stub ctest 'echo "ctest $*" >>"'"$WORK"'/calls.log"'
+stub node 'exit 0'
+stub npm 'echo "npm $*" >>"'"$WORK"'/calls.log"; mkdir -p node_modules'
 stub clang-format 'exit 0'
 export PATH="$WORK/bin:$PATH"
 # CI=true is the one case that asks for it (the suite itself may run under it).
@@ -88,30 +97,48 @@ grep -q 'error: boom' "$WORK/out" || fail "the build's error did not show: $(cat
 grep -q 'petals 0.1.0' "$WORK/out" && fail "./dev run started the game after a failed build"
 echo "ok   a failed build: exit $rc, its error shown"
 
-# 4. ./dev test adds the test tools, and not the fuzz and layout tools.
+# 4. ./dev web --build adds the browser build's compiler, and no test tool.
+"$ROOT/dev" web --build >"$WORK/out" 2>"$WORK/err" || fail "./dev web --build failed: $(cat "$WORK/err")"
+web_set=$(installed_by "$(last_install)")
+for tool in emscripten node-acorn libcpp-httplib-dev; do
+  grep -qx "$tool" <<<"$web_set" || fail "./dev web does not install $tool"
+done
+for tool in chromium xvfb libgtest-dev clang; do
+  grep -qx "$tool" <<<"$web_set" && fail "./dev web installs the test tool $tool"
+done
+grep -q '^sdl_family ' "$WORK/calls.log" || fail "./dev web did not build the SDL family"
+grep -q -- '--build --preset web' "$WORK/calls.log" || fail "./dev web did not build the page"
+[ "$(tail -n 1 "$WORK/out")" = "$ROOT/build/web/site" ] ||
+  fail "./dev web --build did not end with the site folder: $(cat "$WORK/out")"
+echo "ok   web --build: $(wc -l <<<"$web_set") more packages, none of them a test tool"
+
+# 5. ./dev test adds the test tools, and not the fuzz and layout tools.
 "$ROOT/dev" test >"$WORK/out" 2>"$WORK/err" || fail "./dev test failed: $(cat "$WORK/err")"
 test_set=$(installed_by "$(last_install)")
-for tool in xvfb xdotool jq imagemagick openbox appstream libgtest-dev libbenchmark-dev libx11-dev; do
+for tool in xvfb xdotool jq imagemagick openbox appstream libgtest-dev libbenchmark-dev libx11-dev \
+            chromium; do
   grep -qx "$tool" <<<"$test_set" || fail "./dev test does not install $tool"
 done
 for tool in clang libclang-rt-14-dev clang-format; do
   grep -qx "$tool" <<<"$test_set" && fail "./dev test installs $tool, which only CI uses"
 done
-[ -z "$(comm -12 <(echo "$run_set") <(echo "$test_set"))" ] || fail "./dev test installed again what was there"
+[ -z "$(comm -12 <( (echo "$run_set"; echo "$web_set") | sort) <(echo "$test_set"))" ] ||
+  fail "./dev test installed again what was there"
 grep -q '^ctest --preset dev' "$WORK/calls.log" || fail "./dev test did not run the tests"
+grep -q '^npm ci' "$WORK/calls.log" || fail "./dev test did not install the browser tests' modules"
 echo "ok   test: $(wc -l <<<"$test_set") more packages"
 
-# 5. CI=true adds the rest.
+# 6. CI=true adds the rest.
 CI=true "$ROOT/dev" test >"$WORK/out" 2>"$WORK/err" || fail "CI=true ./dev test failed: $(cat "$WORK/err")"
 ci_set=$(installed_by "$(last_install)")
 for tool in clang libclang-rt-14-dev clang-format; do
   grep -qx "$tool" <<<"$ci_set" || fail "CI=true ./dev test does not install $tool"
 done
-[ -z "$(comm -12 <( (echo "$run_set"; echo "$test_set") | sort) <(echo "$ci_set"))" ] ||
+[ -z "$(comm -12 <( (echo "$run_set"; echo "$web_set"; echo "$test_set") | sort) <(echo "$ci_set"))" ] ||
   fail "CI=true ./dev test installed again what was there: $(last_install)"
 echo "ok   CI=true test: $(wc -l <<<"$ci_set") more packages, the fuzz and layout tools among them"
 
-# 6. Not root, no sudo: nothing installed, the line to run instead.
+# 7. Not root, no sudo: nothing installed, the line to run instead.
 rm "$WORK/installed"
 : >"$WORK/apt.log"
 set +e

@@ -13,6 +13,7 @@
 #include "engine/platform/net/curl_library.h"
 #include "engine/platform/net/curl_transfer.h"
 #include "engine/platform/net/picture_decode.h"
+#include "engine/platform/request_record.h"
 
 namespace engine {
 
@@ -356,32 +357,8 @@ void CurlHttp::complete(Finished& f) {
 
 void CurlHttp::finishRecord(const Sent& sent, const char* outcome, long httpStatus,
                             std::size_t bytes, const std::string& error) {
-    if (!platform_.journal().kept()) return;  // nothing reads it in this run
-    const auto number = [](double v) { return Record::Value(std::in_place_type<double>, v); };
-    const auto text = [](std::string v) {
-        return Record::Value(std::in_place_type<std::string>, std::move(v));
-    };
-    Record done;
-    done.fields.reserve(7);
-    done.fields.emplace_back("id", number(double(sent.id)));
-    done.fields.emplace_back("kind", text(sent.kind));
-    done.fields.emplace_back("url", text(sent.url));
-    done.fields.emplace_back("outcome", text(outcome));
-    done.fields.emplace_back("http_status", number(double(httpStatus)));
-    done.fields.emplace_back("bytes", number(double(bytes)));
-    done.fields.emplace_back("error", text(error));
-    JournalList<Record>& records = platform_.journal().requests;
-    const Record::Value pending = std::string("pending");
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        const Record::Value* id = it->find("id");
-        const Record::Value* state = it->find("outcome");
-        if (id && state && *id == Record::Value(double(sent.id)) && *state == pending) {
-            *it = std::move(done);
-            return;
-        }
-    }
-    // A dump has taken the record of the start: the end gets one of its own.
-    records.push_back(std::move(done));
+    finishRequestRecord(platform_.journal(), sent.id, sent.kind, sent.url, outcome, httpStatus,
+                        bytes, error);
 }
 
 }  // namespace engine

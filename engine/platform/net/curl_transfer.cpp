@@ -23,18 +23,6 @@ std::string secondsText(long ms) {
 
 }  // namespace
 
-std::string sizeText(std::size_t bytes) {
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + " bytes";
-}
-
-bool fetchableAddress(const std::string& url) {
-    const std::string head = lower(url.substr(0, 8));
-    return (startsWith(head, "http://") && url.size() > 7) ||
-           (startsWith(head, "https://") && url.size() > 8);
-}
-
 CurlTransfer::CurlTransfer(const CurlLibrary& curl, const HttpLimits& limits, bool image,
                            const std::string& url, const std::string& postBody)
     : curl_(curl), limits_(limits), cap_(image ? limits.imageBytes : limits.postBytes) {

@@ -10,11 +10,9 @@
 
 #include "engine/platform/net/curl_library.h"
 #include "engine/platform/net/http_limits.h"
+#include "engine/platform/url_policy.h"
 
 namespace engine {
-
-// Whether `url` is an address the client fetches at all: http:// or https://.
-bool fetchableAddress(const std::string& url);
 
 struct TransferOutcome {
     bool ok = false;

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,11 +11,8 @@
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
-#include "engine/platform/desktop_ads.h"
-#include "engine/platform/net/curl_http.h"
 #include "engine/platform/recording_audio.h"
-#include "engine/platform/sdl/desktop_opener.h"
-#include "engine/platform/sdl/desktop_share.h"
+#include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "engine/platform/sdl/sound_files.h"
@@ -27,14 +22,6 @@ namespace engine {
 namespace {
 
 std::string sdlError() { return SDL_GetError(); }
-
-SystemKind realSystem() {
-    const char* name = SDL_GetPlatform();
-    if (std::strcmp(name, "Windows") == 0) return SystemKind::Windows;
-    if (std::strcmp(name, "Android") == 0) return SystemKind::Android;
-    if (std::strcmp(name, "iOS") == 0) return SystemKind::Ios;
-    return SystemKind::Other;
-}
 
 std::string withSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
@@ -48,21 +35,6 @@ void* sdlOutputData = nullptr;
 
 void sdlToLog(void* log, int /*category*/, SDL_LogPriority /*priority*/, const char* message) {
     static_cast<Log*>(log)->note(std::string("sdl: ") + message);
-}
-
-// The sound library prints its failures (no card, no configuration) straight to the
-// terminal; a device without sound is reported once by the game instead. SDL loads the
-// library by this name, so setting its handler here reaches the same copy.
-void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-void quietSoundLibrary() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (!alsa) return;  // no such library: nothing to quieten
-    using SetHandler = int (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(&silentAlsa);
-    // Kept open: the handler must outlive every use SDL makes of the library.
 }
 
 // `dir` as an absolute path, for the file:// addresses handed to other programs (which
@@ -127,17 +99,18 @@ std::string fileAreaFor(const std::string& dataDir, std::string& problem) {
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     quiet_.toStderr(false);
-    share_ = std::make_unique<DesktopShare>(*this, !options_.headless && options_.launch);
     // Usable, if empty, until init(): nothing here dereferences a missing device.
     screen_ = std::make_unique<SdlScreen>(nullptr, journal(), quiet_);
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", quiet_);
     canvas_ = std::make_unique<SdlCanvas>(nullptr, *fonts_, quiet_);
     canvas_->drawInto(screen_.get());
     sprites_ = std::make_unique<SpriteBank>();
-    http_ = std::make_unique<CurlHttp>(*this, *sprites_);
+    HostServices services = host::services(*this, *sprites_, !options_.headless && options_.launch);
+    http_ = std::move(services.http);
+    share_ = std::move(services.share);
+    ads_ = std::move(services.ads);
     // The first room's requests wait for the first frame (see finishStarting).
     http_->holdTransfers();
-    ads_ = std::make_unique<DesktopAds>(*this);
     auto recorder = std::make_unique<RecordingAudio>();
     recorder_ = recorder.get();
     audio_ = std::move(recorder);
@@ -189,7 +162,7 @@ bool SdlPlatform::init(Log& log) {
     }
     if (!sdlOutput) SDL_LogGetOutputFunction(&sdlOutput, &sdlOutputData);
     SDL_LogSetOutputFunction(&sdlToLog, &log);
-    if (!options_.headless) quietSoundLibrary();
+    host::beforeSdl(options_.headless);
 #ifdef __linux__
     // Without a runtime folder there is no Wayland session, and the Wayland library
     // would only print its complaint on the terminal before SDL tries the next driver.
@@ -275,6 +248,7 @@ bool SdlPlatform::init(Log& log) {
     // The canvas points at the screen and the fonts: replace the three together.
     canvas_.reset();
     screen_ = std::make_unique<SdlScreen>(renderer_, journal(), log, !options_.headless);
+    screen_->drawStraightAtAnyScale(host::drawsStraightAtAnyScale());
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", log);
     canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, log);
     canvas_->drawInto(screen_.get());
@@ -401,7 +375,7 @@ void SdlPlatform::openFileArea() {
 }
 
 SystemKind SdlPlatform::system() const {
-    return options_.headless ? options_.system : realSystem();
+    return options_.headless ? options_.system : host::system();
 }
 
 int SdlPlatform::deviceKind() const { return options_.headless ? options_.deviceKind : 0; }
@@ -415,7 +389,7 @@ Size SdlPlatform::windowSize() const {
 
 Size SdlPlatform::displaySize() const {
     if (options_.headless || !window_) return {options_.windowW, options_.windowH};
-    const SystemKind kind = realSystem();
+    const SystemKind kind = host::system();
     if (kind == SystemKind::Android || kind == SystemKind::Ios) {
         SDL_DisplayMode mode{};
         const int display = SDL_GetWindowDisplayIndex(window_);
@@ -435,8 +409,7 @@ std::vector<AsyncEvent> SdlPlatform::takeAsync() {
 
 void SdlPlatform::launch(const std::string& address) {
     if (options_.headless || !options_.launch || !sdlStarted_) return;
-    std::string error;
-    if (!opener_.open(address, log_->descriptor(), error, *log_))
+    if (std::string error; !host::openAddress(address, *log_, error))
         log_->line("platform: cannot open " + address + ": " + error);
 }
 
@@ -452,7 +425,6 @@ void SdlPlatform::setTextInput(bool on) {
 
 void SdlPlatform::pollEvents(FrameEvents& out) {
     if (!sdlStarted_) return;
-    opener_.reap(*log_);
     input_.poll(windowSize(), out);
     if (out.toggleFullscreen) {
         out.toggleFullscreen = false;
@@ -479,7 +451,10 @@ void SdlPlatform::beginFrame(Camera view, Colour clear) {
     screen_->beginFrame(clear);
 }
 
-void SdlPlatform::endFrame() { screen_->endFrame(); }
+void SdlPlatform::endFrame() {
+    screen_->endFrame();
+    host::afterFrame(*this);
+}
 
 Point SdlPlatform::windowToRoom(double px, double py, Camera view) const {
     return engine::windowToRoom(px, py, windowSize(), screen_->surfaceSize(), view);

@@ -1,9 +1,9 @@
 // SdlPlatform: the real device on SDL2. A window with a renderer, the render surface
 // and its presentation (SdlScreen), the canvas (SdlCanvas) with the fonts, the sprites
 // with their textures, SDL_mixer sound, the pointer and keys, addresses and the file
-// area. HTTP is real in both ways to run (CurlHttp: a network is no device to fake), and
-// so is the ads extension's connectivity query (DesktopAds); the share sheet is the
-// desktop's stand-in (DesktopShare); the other phone services are recorded.
+// area. HTTP, the share sheet and the ads extension are the host's (host.h: the
+// desktop's or the browser's); HTTP is real in both ways to run (a network is no device
+// to fake), and so is the ads extension's connectivity query; the dialogs are drawn.
 //
 // Two ways to run:
 // - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
@@ -55,7 +55,6 @@
 #include "engine/gfx/screen_mapping.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/recording_services.h"
-#include "engine/platform/sdl/desktop_opener.h"
 #include "engine/platform/sdl/frame_events.h"
 #include "engine/platform/sdl/sdl_input.h"
 
@@ -64,7 +63,7 @@ struct SDL_Window;
 
 namespace engine {
 
-class CurlHttp;
+class HostHttp;
 class FontBank;
 class RecordingAudio;
 class SdlCanvas;
@@ -172,9 +171,9 @@ public:
     SDL_Window* window() const { return window_; }
 
 protected:
-    // A windowed run hands the address to the system's opener (DesktopOpener: its
-    // output goes to the log file, never the terminal); headless runs and runs with
-    // `launch` off only record it.
+    // A windowed run hands the address to the host's opener (on a desktop its output
+    // goes to the log file, never the terminal); headless runs and runs with `launch`
+    // off only record it.
     void launch(const std::string& address) override;
 
 private:
@@ -198,11 +197,10 @@ private:
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
     QueuedDialogs dialogs_{*this};
-    std::unique_ptr<ShareSheet> share_;  // a DesktopShare
-    std::unique_ptr<CurlHttp> http_;     // before sprites_ goes: it delivers into the bank
+    std::unique_ptr<ShareSheet> share_;  // the host's (see host.h)
+    std::unique_ptr<HostHttp> http_;     // before sprites_ goes: it delivers into the bank
     std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
-    DesktopOpener opener_;
     std::string fileArea_ = "./";
     std::string rendererName_;
 };

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/colour_key.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/png_file.h"
 
 namespace engine {
@@ -173,12 +174,12 @@ void SdlScreen::blackBars(Size out) {
 void SdlScreen::beginFrame(Colour clear) {
     for (PendingWrite& write : writes_)
         if (--write.framesLeft <= 0) collect(write);
-    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
+    std::erase_if(writes_, [](const PendingWrite& write) { return !write.write; });
     if (!ready_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
     const Size out = outputSize();
     const Letterbox box = fitSurface(out, size_);
-    direct_ = box.scale > 0 && box.scale <= 1;
+    direct_ = box.scale > 0 && (box.scale <= 1 || straightAlways_);
     list_.reset(clear);
     dropPicture();  // the last frame's; a capture of this one makes its own
     inFrame_ = true;
@@ -377,16 +378,11 @@ SDL_Surface* SdlScreen::readOutput() {
     return image;
 }
 
-namespace {
-
-// Encodes `image` (which it frees) as `path`. Returns why it failed, or "".
 std::string writePng(SDL_Surface* image, const std::string& path) {
     std::string error = writePngFile(image, path);
     SDL_FreeSurface(image);
     return error;
 }
-
-}  // namespace
 
 bool SdlScreen::savePng(SDL_Surface* image, const std::string& path) {
     if (!image) return false;
@@ -400,13 +396,16 @@ bool SdlScreen::savePng(SDL_Surface* image, const std::string& path) {
 }
 
 void SdlScreen::collect(PendingWrite& write) {
-    if (!write.thread) return;
-    SDL_WaitThread(write.thread, nullptr);
-    write.thread = nullptr;
-    if (write.job->error.empty())
-        journal_.filesWritten.push_back(write.job->path);
+    if (!write.write) return;
+    write.write->wait();
+    if (!write.write->finished()) return;  // a host that cannot wait: a later frame
+    const std::string error = write.write->error();
+    write.write.reset();
+    write.failed = !error.empty();
+    if (write.failed)
+        log_.line("screen: " + error);
     else
-        log_.line("screen: " + write.job->error);
+        journal_.filesWritten.push_back(write.path);
 }
 
 void SdlScreen::finishWrites() {
@@ -417,11 +416,11 @@ void SdlScreen::finishWrites() {
 bool SdlScreen::collectWritesTo(const std::string& path) {
     bool written = true;
     for (PendingWrite& write : writes_)
-        if (write.job->path == path) {
+        if (write.path == path) {
             collect(write);
-            written = write.job->error.empty();
+            written = !write.write && !write.failed;
         }
-    std::erase_if(writes_, [](const PendingWrite& write) { return !write.thread; });
+    std::erase_if(writes_, [](const PendingWrite& write) { return !write.write; });
     return written;
 }
 
@@ -429,7 +428,12 @@ bool SdlScreen::finishWriting(const std::string& path) {
     return collectWritesTo(path) && Screen::finishWriting(path);
 }
 
-bool SdlScreen::saveScreenshot(const std::string& path) { return savePng(readWindow(), path); }
+bool SdlScreen::saveScreenshot(const std::string& path) {
+    if (host::pngWritesCanWait()) return savePng(readWindow(), path);
+    // A page must not stop for the encoding: the next frame that finds it done says so.
+    SDL_Surface* image = readWindow();
+    return image && startWrite(image, path, 0);
+}
 
 bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& path) {
     SDL_Surface* image = readSurface(x, y, w, h);
@@ -444,18 +448,17 @@ bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& pa
             for (int px = part.x - x; px < part.x - x + part.w; ++px) row[px * 4 + 3] = 255;
         }
     collectWritesTo(path);  // an earlier write to the same file ends first
-    auto job = std::make_unique<PngJob>(PngJob{image, path, ""});
-    const auto run = [](void* data) {
-        auto* png = static_cast<PngJob*>(data);
-        png->error = writePng(png->image, png->path);
-        return 0;
-    };
-    SDL_Thread* thread = SDL_CreateThread(run, "png writer", job.get());
-    if (!thread) {  // no thread to be had: write it here
-        log_.line("screen: no thread for " + path + " (" + sdlError() + "), written in the frame");
+    return startWrite(image, path, kWriteFrames);
+}
+
+bool SdlScreen::startWrite(SDL_Surface* image, const std::string& path, int frames) {
+    std::string whyNot;
+    std::unique_ptr<PngWrite> write = host::startPngWrite(image, path, whyNot);
+    if (!write) {  // no worker to be had: write it here
+        log_.line("screen: no worker for " + path + " (" + whyNot + "), written in the frame");
         return savePng(image, path);
     }
-    writes_.push_back({std::move(job), thread, kWriteFrames});
+    writes_.push_back({std::move(write), path, frames});
     return true;
 }
 

@@ -20,12 +20,14 @@
 // false or null and say why in the log.
 //
 // A PNG of a surface rectangle is encoded and written off the frame: the pixels are read
-// at once (they are the frame drawn last), a worker encodes them and writes the file
-// (png_file.h: aside under a fresh name, flushed, renamed into place), and the outcome
-// is collected kWriteFrames frames later (at a beginFrame, waiting for the worker if it
-// is still busy), when the journal or the log hears of it. Collecting on a frame count
-// rather than when the worker is done keeps a headless run's dumps the same from run to
-// run.
+// at once (they are the frame drawn last), the host encodes them and writes the file
+// (host::startPngWrite; on a desktop a worker, png_file.h: aside under a fresh name,
+// flushed, renamed into place), and the outcome is collected kWriteFrames frames later
+// (at a beginFrame, waiting for the worker if it is still busy), when the journal or the
+// log hears of it. Collecting on a frame count rather than when the worker is done keeps
+// a headless run's dumps the same from run to run. A host that cannot wait (a browser)
+// collects it at the first beginFrame from then on that finds it done, and writes the
+// screenshot that way too, from the next frame on.
 #pragma once
 
 #include <memory>
@@ -44,11 +46,11 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
-struct SDL_Thread;
 
 namespace engine {
 
 class Log;
+class PngWrite;
 
 class SdlScreen : public Screen, public DrawSink {
 public:
@@ -83,6 +85,8 @@ public:
     // Paints a command into the frame under way; outside a frame it is dropped.
     void draw(DrawCommand command) override;
 
+    // Frames go straight into the window at any scale, larger than the surface too.
+    void drawStraightAtAnyScale(bool on) { straightAlways_ = on; }
     // Whether the last frame was drawn straight into the window (see above).
     bool drawsToWindow() const { return direct_; }
     // Where the surface is shown in the renderer's output, in output pixels.
@@ -134,19 +138,16 @@ private:
     // image sampled smoothly.
     void paintAgain(const PixelMap& map);
     bool savePng(SDL_Surface* image, const std::string& path);
-    // One PNG being written by an SDL thread (SDL frees what it keeps for its own
-    // threads, such as the error text, when they end).
-    struct PngJob {
-        SDL_Surface* image;
-        std::string path;
-        std::string error;  // set by the thread; empty when written
-    };
+    // Starts writing `image` (taken) off the frame, collected `frames` frames on.
+    bool startWrite(SDL_Surface* image, const std::string& path, int frames);
     struct PendingWrite {
-        std::unique_ptr<PngJob> job;
-        SDL_Thread* thread = nullptr;  // null once collected
+        std::unique_ptr<PngWrite> write;  // null once collected
+        std::string path;
         int framesLeft;
+        bool failed = false;
     };
-    // Waits for the write's thread, if it still has one, and journals or logs the outcome.
+    // Waits for the write where the host can and, once it has ended, journals or logs the
+    // outcome.
     void collect(PendingWrite& write);
     // Waits for the writes to `path` under way; false when the last of them failed.
     bool collectWritesTo(const std::string& path);
@@ -172,6 +173,7 @@ private:
     bool inFrame_ = false;
     bool direct_ = false;
     bool replayed_ = false;  // picture_ holds list_ drawn again
+    bool straightAlways_ = false;
     std::vector<PendingWrite> writes_;
 };
 
