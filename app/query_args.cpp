@@ -8,8 +8,8 @@ namespace {
 // What a page can be asked for; the rest of the command line is about a process on a
 // desktop (its window, its files, its terminal).
 constexpr std::array<const char*, 12> kPageOptions = {
-    "seed",   "name",         "colour",   "color",     "room",  "input", "dump-every",
-    "frames", "promo-server", "autoplay", "no-launch", "stats"};
+    "seed",       "name",   "colour",       "color",    "room",      "input",
+    "dump-every", "frames", "promo-server", "autoplay", "no-launch", "stats"};
 
 }  // namespace
 
