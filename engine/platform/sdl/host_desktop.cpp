@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/platform/desktop_ads.h"
 #include "engine/platform/net/curl_http.h"
-#include "engine/core/log.h"
 #include "engine/platform/sdl/desktop_opener.h"
 #include "engine/platform/sdl/desktop_share.h"
 #include "engine/platform/sdl/host.h"
