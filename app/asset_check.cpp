@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "engine/gfx/sprite.h"
 #include "game/game_assets.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +46,18 @@ std::string folderProblem(const char* what, const fs::path& dir) {
     return "";
 }
 
+// The first of `frames` (in their order) that engine::checkFrame refuses, with its
+// reason; empty when all can be drawn. One thread: reading the codes of every baked
+// picture takes about 1.5 ms here, and threads sharing it finish later, not sooner, on
+// a busy machine, where each waits for a core.
+std::pair<std::string, std::string> firstUndrawable(const fs::path& sprites,
+                                                    const std::vector<std::string>& frames) {
+    for (const std::string& frame : frames)
+        if (std::string why; !engine::checkFrame((sprites / frame).string(), why))
+            return {frame, why};
+    return {};
+}
+
 }  // namespace
 
 std::string checkAssets(const std::string& dirText) {
@@ -56,6 +71,7 @@ std::string checkAssets(const std::string& dirText) {
     const std::string inSprites = "the sprites folder " + sprites.string() + " ";
     std::ifstream manifest(sprites / "manifest.txt");
     if (!manifest) return inSprites + "is missing manifest.txt";
+    std::vector<std::string> found;  // every frame, as "<sprite>/<k>.svg"
     std::string line;
     while (std::getline(manifest, line)) {
         if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -71,7 +87,11 @@ std::string checkAssets(const std::string& dirText) {
         for (const auto& [needy, count] : kGameFrames)
             if (name == needy && frames < count)
                 return inSprites + "is missing " + name + "/" + std::to_string(frames) + ".svg";
+        for (int k = 0; k < frames; ++k) found.push_back(name + "/" + std::to_string(k) + ".svg");
     }
+    // A frame that is there but cannot be drawn is as broken as a missing one.
+    if (const auto [frame, why] = firstUndrawable(sprites, found); !frame.empty())
+        return inSprites + "cannot draw " + frame + ": " + why;
     for (const std::string_view font : kGameFonts)
         if (!isFile(fonts / (std::string(font) + ".ttf")))
             return "the fonts folder " + fonts.string() + " is missing " + std::string(font) +

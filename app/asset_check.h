@@ -12,6 +12,7 @@ std::string findAssets();
 
 // The first thing missing from the asset folder `dir`, as one line that names the
 // folder it looked in ("the sounds folder /x/sounds is missing snd_rain.wav"), or ""
-// when every sprite of the manifest has its frames and every font and sound the game
-// uses is there.
+// when every sprite of the manifest has its frames, each of which the loader can draw
+// (engine::checkFrame: its baked picture decodes, or else its SVG), and every font and
+// sound the game uses is there.
 std::string checkAssets(const std::string& dir);

@@ -1,159 +1,258 @@
 #include "app/cli.h"
 
-#include <charconv>
+#include <CLI/CLI.hpp>
 
-#include "engine/core/utf8.h"
-#include "engine/platform/net/curl_transfer.h"
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "app/option_values.h"
 
 namespace {
 
-template <class T>
-bool parseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+using Check = std::function<std::string(const std::string&)>;
+using Set = std::function<void(const std::string&)>;
+
+// CLI11 puts "--option: " before the reason a check gives.
+CLI::Validator validator(Check check) {
+    return CLI::Validator([check = std::move(check)](std::string& value) { return check(value); },
+                          "", "");
 }
 
-// The largest window side a device can use (the render surface's limit too).
-constexpr int kMaxWindowSide = 16384;
+template <class T>
+constexpr T most() {
+    return std::numeric_limits<T>::max();
+}
 
-// W x H with both sides from 1 to kMaxWindowSide: a window of no size cannot be fitted.
-bool parseSize(const std::string& text, int& w, int& h) {
-    const auto cross = text.find('x');
-    if (cross == std::string::npos) return false;
-    int pw = 0, ph = 0;
-    if (!parseNumber(text.substr(0, cross), pw) || !parseNumber(text.substr(cross + 1), ph))
-        return false;
-    if (pw < 1 || ph < 1 || pw > kMaxWindowSide || ph > kMaxWindowSide) return false;
-    w = pw, h = ph;
-    return true;
+const std::vector<std::pair<std::string_view, engine::SystemKind>> kSystems = {
+    {"windows", engine::SystemKind::Windows},
+    {"android", engine::SystemKind::Android},
+    {"ios", engine::SystemKind::Ios},
+    {"other", engine::SystemKind::Other},
+};
+const std::vector<std::string_view> kSystemNames = [] {
+    std::vector<std::string_view> names;
+    for (const auto& system : kSystems) names.push_back(system.first);
+    return names;
+}();
+const std::vector<std::string_view> kRooms = {"name_color", "flower"};
+
+// The table: every option in the order --help lists it, with the shape of its value,
+// what it does, the check a value must pass and what a good value sets. A value reaches
+// its setter only after its check passed.
+void addOptions(CLI::App& app, CommandLine& o) {
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    const auto flag = [&app](const std::string& names, bool& on, const std::string& help) {
+        app.add_flag(names, on, help)->check(validator(checkSwitch));
+    };
+    const auto value = [&app](const std::string& names, const std::string& shape,
+                              const std::string& help, Check check, Set set) {
+        app.add_option_function<std::string>(names, std::move(set), help)
+            ->type_name(shape)
+            ->check(validator(std::move(check)));
+    };
+    const auto file = [](const char* what) {
+        return [what](const std::string& v) { return checkName(v, what); };
+    };
+
+    flag("--headless", o.headless,
+         "no window and no audio device (SDL dummy drivers); frames run as fast as possible");
+    value(
+        "--frames", "N", "run N frames, then exit 0",
+        [](const std::string& v) { return checkWholeNumber<long long>(v, 1, most<long long>()); },
+        [&o](const std::string& v) { o.frames = readWholeNumber<long long>(v); });
+    value(
+        "--seed", "N",
+        "seed the game's random generator and the screenshot names'\n"
+        "(default: fresh each run)",
+        [](const std::string& v) {
+            return checkWholeNumber<std::uint64_t>(v, 0, most<std::uint64_t>());
+        },
+        [&o](const std::string& v) { o.game.seed = readWholeNumber<std::uint64_t>(v); });
+    value("--window", "WxH",
+          "window size in pixels (default: portrait 9:16, as large as fits 90 % of the\n"
+          "display; headless 540x960); a window larger than the display's usable area is\n"
+          "reduced to fit it, keeping its shape; headless runs keep the size and report it\n"
+          "as the window and display size",
+          checkWindowSize, [&o](const std::string& v) {
+              const auto size = readWindowSize(v);
+              o.windowW = size->first, o.windowH = size->second;
+              o.windowGiven = true;
+          });
+    value(
+        "--system", "NAME", "headless only: windows | android | ios | other (default: other)",
+        [](const std::string& v) { return checkOneOf(v, kSystemNames); },
+        [&o](const std::string& v) {
+            for (const auto& [name, kind] : kSystems)
+                if (name == v) o.system = kind;
+        });
+    value(
+        "--device-kind", "N",
+        "headless only: the device kind code the platform reports (default 0)",
+        [](const std::string& v) {
+            return checkWholeNumber<int>(v, std::numeric_limits<int>::min(), most<int>());
+        },
+        [&o](const std::string& v) { o.deviceKind = *readWholeNumber<int>(v); });
+    value("--input", "FILE", "replay an input script (docs/tools.md: Input scripts)", file("file"),
+          [&o](const std::string& v) { o.inputFile = v; });
+    value("--dump", "FILE", "write the world as JSON Lines (docs/tools.md: State dump)",
+          file("file"), [&o](const std::string& v) { o.dumpFile = v; });
+    value(
+        "--dump-every", "K",
+        "dump after every K-th frame (default: only after the last frame and after\n"
+        "frames named by `dump` lines)",
+        [](const std::string& v) { return checkWholeNumber<int>(v, 1, most<int>()); },
+        [&o](const std::string& v) { o.dumpEvery = *readWholeNumber<int>(v); });
+    value("--data-dir", "DIR",
+          "the system's file area: save file, screenshots, share.png\n"
+          "(default: SDL's per-user preference folder for the game)",
+          file("folder"), [&o](const std::string& v) { o.dataDir = v; });
+    value("--promo-server", "URL",
+          "promotion server base address (default: the build's configuration)", checkHttpAddress,
+          [&o](const std::string& v) {
+              o.promoServer = v;
+              o.game.promoServer = v;
+          });
+    value("--log", "FILE",
+          "write the diagnostic log there, - for standard error\n"
+          "(default: petals.log in the file area)",
+          file("file"), [&o](const std::string& v) { o.logFile = v; });
+    value(
+        "--room", "NAME",
+        "after screen fitting go to room NAME (name_color or flower) instead of the next",
+        [](const std::string& v) { return checkOneOf(v, kRooms); },
+        [&o](const std::string& v) { o.game.room = v; });
+    value("--name", "TEXT", "start with love_name = TEXT", checkUtf8,
+          [&o](const std::string& v) { o.game.name = v; });
+    value("--colour,--color", "#RRGGBB",
+          "start with petal_color = that colour (--color is the same option)", checkColour,
+          [&o](const std::string& v) { o.game.colour = engine::Colour::parse(v); });
+    flag("--autoplay", o.autoplay, "a built-in player plays game after game");
+    flag("--no-launch", o.noLaunch, "record addresses and shares, never hand them to the system");
+    flag("--stats", o.stats, "frame statistics in the log every 5 seconds (and at exit)");
+    flag("-h,--help", o.help, "print this text and exit (-h is the same)");
+    flag("--version", o.version, "print the version and exit");
+}
+
+// --help: "usage: petals [OPTIONS]", then one option a line, its value's shape beside its
+// name and what it does from the 28th column on, as docs/tools.md shows it under "Options".
+class UsageFormat : public CLI::Formatter {
+public:
+    UsageFormat() { column_width(27); }
+    std::string make_help(const CLI::App* app, std::string name,
+                          CLI::AppFormatMode mode) const override {
+        return make_usage(app, name) + make_groups(app, mode) + "\n" + make_footer(app);
+    }
+    std::string make_usage(const CLI::App*, std::string name) const override {
+        return "usage: " + name + " [OPTIONS]\n";
+    }
+    std::string make_group(std::string, bool positional,
+                           std::vector<const CLI::Option*> options) const override {
+        std::string out;
+        for (const CLI::Option* option : options) out += make_option(option, positional);
+        return out;
+    }
+    std::string make_option_name(const CLI::Option* option, bool) const override {
+        return option->get_name();  // the first long name: aliases are told in the text
+    }
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_type_size() == 0 ? "" : " " + option->get_type_name();
+    }
+};
+
+std::unique_ptr<CLI::App> makeApp(CommandLine& o) {
+    auto app = std::make_unique<CLI::App>("", "petals");
+    app->set_help_flag();  // --help is an option of the table, answered by main
+    app->allow_extras();   // words it does not know are told apart below
+    app->formatter(std::make_shared<UsageFormat>());
+    app->footer("A value follows its option as the next word or after '=': --seed 3, --seed=3.");
+    addOptions(*app, o);
+    return app;
+}
+
+// One line, in case a message of the library's ever holds a line break.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+std::string reason(const CLI::App& app, const CLI::Error& error) {
+    const std::string what = error.what();
+    // The library says "--frames: 1 required N missing".
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        for (const CLI::Option* option : app.get_options()) {
+            const std::string name = option->get_name();
+            if (what.rfind(name + ":", 0) == 0)
+                return name + ": needs a value (" + option->get_type_name() + ")";
+        }
+    }
+    return oneLine(what);
+}
+
+// The first word the table did not take: an option it does not have, or a word that is
+// no option at all (the game takes no file names).
+std::string unexpected(const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word == "--") continue;
+        if (word.size() > 1 && word[0] == '-')
+            return shownValue(word.substr(0, word.find('='))) + ": no such option";
+        return shownValue(word) + ": unexpected word; every option starts with --";
+    }
+    return "";
+}
+
+ParseResult parseWords(std::vector<std::string> words) {
+    ParseResult result;
+    CommandLine& o = result.options;
+    const auto app = makeApp(o);
+    const auto fail = [&result](const std::string& why) {
+        result.options = CommandLine{};
+        result.error = why;
+        return result;
+    };
+    std::reverse(words.begin(), words.end());  // CLI11 takes its words from the back
+    try {
+        app->parse(words);
+    } catch (const CLI::Error& error) {
+        return fail(reason(*app, error));
+    }
+    if (const std::string why = unexpected(app->remaining()); !why.empty()) return fail(why);
+    // What a device reports about itself is only the run's to choose when it has no device.
+    for (const char* name : {"--system", "--device-kind"})
+        if (app->count(name) > 0 && !o.headless)
+            return fail(std::string(name) + ": only for --headless runs");
+    return result;
 }
 
 }  // namespace
 
-const char* usageText() {
-    return "usage: petals [OPTIONS]\n"
-           "  --headless               no window and no audio device; frames run as fast as "
-           "possible\n"
-           "  --frames N               run N frames, then exit 0\n"
-           "  --seed N                 seed the random generator (default: fresh each run)\n"
-           "  --window WxH             window size in pixels (default: 9:16, fitted to the "
-           "display;\n"
-           "                           540x960 headless)\n"
-           "  --system NAME            headless only: windows | android | ios | other\n"
-           "  --device-kind N          headless only: the device kind code (default 0)\n"
-           "  --input FILE             replay an input script\n"
-           "  --dump FILE              write the world as JSON Lines\n"
-           "  --dump-every K           dump after every K-th frame\n"
-           "  --data-dir DIR           the file area: save file, screenshots, share.png\n"
-           "  --promo-server URL       promotion server base address\n"
-           "  --log FILE               write the diagnostic log there, - for standard error\n"
-           "                           (default: petals.log in the file area)\n"
-           "  --room NAME              after screen fitting go to room NAME (name_color or "
-           "flower)\n"
-           "  --name TEXT              start with love_name = TEXT\n"
-           "  --colour #RRGGBB         start with petal_color = that colour\n"
-           "  --autoplay               a built-in player plays game after game\n"
-           "  --no-launch              record addresses and shares, never hand them to the "
-           "system\n"
-           "  --stats                  frame statistics in the log every 5 seconds (and at exit)\n"
-           "  --help, --version\n";
+ParseResult parseCommandLine(const std::vector<std::string>& args) { return parseWords(args); }
+
+ParseResult parseOptions(const std::vector<std::pair<std::string, std::string>>& options) {
+    CommandLine scratch;
+    const auto app = makeApp(scratch);
+    std::vector<std::string> words;
+    for (const auto& [name, value] : options) {
+        // A name may come with its dashes too.
+        const std::string dashed = name.rfind('-', 0) == 0 ? name : "--" + name;
+        const bool known =
+            name.find('=') == std::string::npos && app->get_option_no_throw(dashed) != nullptr;
+        if (!known) {
+            ParseResult result;
+            result.error = shownValue(dashed) + ": no such option";
+            return result;
+        }
+        const CLI::Option* option = app->get_option(dashed);
+        const std::string word = option->get_name();  // -h as --help: a value needs the long form
+        words.push_back(option->get_type_size() == 0 && value.empty() ? word : word + "=" + value);
+    }
+    return parseWords(std::move(words));
 }
 
-ParseResult parseCommandLine(const std::vector<std::string>& args) {
-    ParseResult result;
-    CommandLine& o = result.options;
-    bool systemGiven = false, deviceGiven = false;
-    auto fail = [&](const std::string& message) {
-        result.error = message;
-        return result;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--autoplay") {
-            o.autoplay = true;
-        } else if (arg == "--no-launch") {
-            o.noLaunch = true;
-        } else if (arg == "--stats") {
-            o.stats = true;
-        } else if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--frames") {
-            long long n = 0;
-            if (!value(v) || !parseNumber(v, n) || n < 1)
-                return fail("--frames needs a whole number of at least 1");
-            o.frames = n;
-        } else if (arg == "--seed") {
-            std::uint64_t n = 0;
-            if (!value(v) || !parseNumber(v, n)) return fail("--seed needs a whole number");
-            o.game.seed = n;
-        } else if (arg == "--window") {
-            if (!value(v) || !parseSize(v, o.windowW, o.windowH))
-                return fail("--window needs WxH, each side from 1 to 16384, for example 540x960");
-            o.windowGiven = true;
-        } else if (arg == "--system") {
-            if (!value(v)) return fail("--system needs a name");
-            if (v == "windows")
-                o.system = engine::SystemKind::Windows;
-            else if (v == "android")
-                o.system = engine::SystemKind::Android;
-            else if (v == "ios")
-                o.system = engine::SystemKind::Ios;
-            else if (v == "other")
-                o.system = engine::SystemKind::Other;
-            else
-                return fail("--system must be windows, android, ios or other");
-            systemGiven = true;
-        } else if (arg == "--device-kind") {
-            if (!value(v) || !parseNumber(v, o.deviceKind))
-                return fail("--device-kind needs a whole number");
-            deviceGiven = true;
-        } else if (arg == "--input") {
-            if (!value(o.inputFile)) return fail("--input needs a file");
-        } else if (arg == "--dump") {
-            if (!value(o.dumpFile)) return fail("--dump needs a file");
-        } else if (arg == "--dump-every") {
-            if (!value(v) || !parseNumber(v, o.dumpEvery) || o.dumpEvery < 1)
-                return fail("--dump-every needs a whole number of at least 1");
-        } else if (arg == "--data-dir") {
-            if (!value(o.dataDir)) return fail("--data-dir needs a folder");
-        } else if (arg == "--promo-server") {
-            if (!value(o.promoServer)) return fail("--promo-server needs an address");
-            // The same rule as the HTTP client's: http or https, in any case, and more.
-            if (!engine::fetchableAddress(o.promoServer))
-                return fail("--promo-server must be an http:// or https:// address");
-            o.game.promoServer = o.promoServer;
-        } else if (arg == "--log") {
-            if (!value(o.logFile)) return fail("--log needs a file");
-        } else if (arg == "--room") {
-            if (!value(v)) return fail("--room needs a room name");
-            if (v != "name_color" && v != "flower")
-                return fail("--room must be name_color or flower");
-            o.game.room = v;
-        } else if (arg == "--name") {
-            if (!value(v)) return fail("--name needs a text");
-            if (!engine::isUtf8(v)) return fail("--name must be UTF-8 text");
-            o.game.name = v;
-        } else if (arg == "--colour" || arg == "--color") {
-            if (!value(v)) return fail("--colour needs #RRGGBB");
-            const auto colour = engine::Colour::parse(v);
-            if (!colour) return fail("--colour needs #RRGGBB, for example #E91E63");
-            o.game.colour = *colour;
-        } else {
-            return fail("unknown option " + arg);
-        }
-    }
-    if ((systemGiven || deviceGiven) && !o.headless)
-        return fail("--system and --device-kind need --headless");
-    return result;
+std::string usageText() {
+    CommandLine scratch;
+    return makeApp(scratch)->help();
 }

@@ -1,5 +1,5 @@
 // Input scripts: one event per line, "<frame> <event> ...", replayed frame by frame so a
-// run can be reproduced exactly (see README "Input scripts").
+// run can be reproduced exactly (see docs/tools.md "Input scripts").
 #pragma once
 
 #include <map>

@@ -10,11 +10,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "petals: %s\n%s", parsed.error.c_str(), usageText());
+        std::fprintf(stderr, "petals: %s\n%s", parsed.error.c_str(), usageText().c_str());
         return 2;
     }
     if (parsed.options.help) {
-        std::fputs(usageText(), stdout);
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
     if (parsed.options.version) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <thread>
 
 #include "app/asset_check.h"
@@ -20,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/platform/overlay/overlay.h"
+#include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "game/rooms.h"
@@ -103,37 +103,73 @@ void deliverAsync(engine::Platform& platform, engine::World& world) {
 
 // Refuses a run before frame 1 as a bad value would be: one line, the usage, exit 2.
 int refuse(const std::string& why) {
-    std::fprintf(stderr, "petals: %s\n%s", why.c_str(), usageText());
+    std::fprintf(stderr, "petals: %s\n%s", why.c_str(), usageText().c_str());
     return 2;
 }
 
 }  // namespace
 
-int runGame(const CommandLine& o) {
-    const auto started = std::chrono::steady_clock::now();
-    if (const std::string problem = checkRunFiles(o); !problem.empty()) return refuse(problem);
+struct GameRun::State {
+    explicit State(CommandLine options) : o(std::move(options)) {}
+
+    const CommandLine o;
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     InputScript script;
+    engine::Log log;
+    StateDump dump;
+    std::unique_ptr<engine::SdlPlatform> platform;
+    std::unique_ptr<engine::Random> random;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::Overlay> overlay;
+    std::unique_ptr<FrameClock> clock;
+    Uint64 ticksPerSecond = 1;
+    FrameStats stats, recent;
+    Uint64 lastReport = 0;
+    engine::FrameInput input;
+    engine::FrameEvents events;
+    Autoplay autoplay;
+    bool running = false;
+    bool presented = false;
+    bool finishNextTurn = false;  // finishStarting() is due at the next step
+    bool finished = false;
+    long long dumpedFrame = 0;
+};
+
+GameRun::GameRun(CommandLine options) : s_(std::make_unique<State>(std::move(options))) {}
+
+GameRun::~GameRun() = default;
+
+std::optional<int> GameRun::start() {
+    State& s = *s_;
+    const CommandLine& o = s.o;
+    if (const std::string problem = checkRunFiles(o); !problem.empty()) return refuse(problem);
     if (!o.inputFile.empty()) {
         std::string error;
-        if (!script.load(o.inputFile, error)) return refuse(error);
+        if (!s.script.load(o.inputFile, error)) return refuse(error);
     }
-    engine::Log log;
-    std::string areaProblem;
+    engine::Log& log = s.log;
+    std::string areaProblem, logProblem;
     const std::string area = engine::fileAreaFor(o.dataDir, areaProblem);
+    std::string why;
     if (o.logFile == "-") {
         log.toStderr(true);
     } else if (!o.logFile.empty()) {
-        if (!log.openFile(o.logFile)) return refuse("cannot write the log file " + o.logFile);
-    } else if (!log.openRotated(area + "petals.log")) {
+        if (!log.openFile(o.logFile, &why))
+            return refuse("cannot write the log file " + o.logFile + ": " + why);
+    } else if (!log.openRotated(area + "petals.log", &why)) {
         // Not asked for by name: the run goes on without a log file.
-        std::fprintf(stderr, "petals: cannot write the log file %spetals.log; no log is kept\n",
-                     area.c_str());
+        logProblem =
+            "cannot write the log file " + area + "petals.log (" + why + "); no log is kept";
         log.warningsOnly();
     }
+    // In the order they happened: the folder first, then the log file that failed in it.
     if (!areaProblem.empty()) log.warn(areaProblem);
-    StateDump dump;
-    if (!o.dumpFile.empty() && !dump.open(o.dumpFile))
-        return refuse("cannot write the dump file " + o.dumpFile);
+    if (!logProblem.empty()) log.warn(logProblem);
+    if (!o.dumpFile.empty() && !s.dump.open(o.dumpFile, why))
+        return refuse("cannot write the dump file " + o.dumpFile + ": " + why);
+    // The dump is what reads the log's lines and the device's journal: without one they
+    // are not kept, so a long run does not grow by what nobody will read.
+    log.keepLines(s.dump.isOpen());
 
     // A broken install says what is missing before a window opens.
     const std::string assets = findAssets();
@@ -154,114 +190,157 @@ int runGame(const CommandLine& o) {
     device.fileArea = area;  // worked out once, above, for the log
     device.launch = !o.noLaunch;
     device.assetDir = assets;
-    engine::SdlPlatform platform(device);
+    s.platform = std::make_unique<engine::SdlPlatform>(device);
+    engine::SdlPlatform& platform = *s.platform;
+    platform.journal().keep(s.dump.isOpen());
     if (!platform.init(log)) {
         std::fprintf(stderr, "petals: the device could not be started (the log says more)\n");
         return 1;
     }
     if (o.logFile.empty()) log.note("log: " + area + "petals.log");
 
-    engine::Random random(o.game.seed.value_or(0));
-    engine::World world(log, random, platform.sprites(), platform);
+    s.random = std::make_unique<engine::Random>(o.game.seed.value_or(0));
+    s.world = std::make_unique<engine::World>(log, *s.random, platform.sprites(), platform);
+    engine::World& world = *s.world;
     world.state<RunOptions>() = o.game;
     add_game_rooms(world);
     world.start();
     // The drawn question and notes, over every room.
     loadOverlayFonts(platform);
-    engine::Overlay overlay(platform.dialogs(), platform.notices(), platform.canvas(),
-                            overlayLook());
+    s.overlay = std::make_unique<engine::Overlay>(platform.dialogs(), platform.notices(),
+                                                  platform.canvas(), overlayLook());
 
     // Logic runs at a fixed 60 frames per second whatever the display's refresh rate;
-    // headless runs take no breaks. Between frames the loop sleeps in one timed wait.
-    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
-    FrameClock clock(ticksPerSecond, SDL_GetPerformanceCounter());
-    FrameStats stats, recent;
-    Uint64 lastReport = SDL_GetPerformanceCounter();
-    engine::FrameInput input;
-    engine::FrameEvents events;
-    Autoplay autoplay;
-    bool running = true;
-    bool presented = false;
-    long long dumpedFrame = 0;
-    while (running) {
-        platform.pollEvents(events);
-        if (events.quit) break;
-        if (events.resized) {
-            // Between frames, as the world expects: the view is fitted again first.
-            events.resized = false;
-            world.deliverResize();
+    // headless runs take no breaks.
+    s.ticksPerSecond = SDL_GetPerformanceFrequency();
+    s.clock = std::make_unique<FrameClock>(s.ticksPerSecond, SDL_GetPerformanceCounter());
+    s.lastReport = SDL_GetPerformanceCounter();
+    s.running = true;
+    return std::nullopt;
+}
+
+bool GameRun::step() {
+    State& s = *s_;
+    if (!s.running) return false;
+    const CommandLine& o = s.o;
+    engine::SdlPlatform& platform = *s.platform;
+    engine::World& world = *s.world;
+    engine::FrameEvents& events = s.events;
+    if (s.finishNextTurn) {
+        s.finishNextTurn = false;
+        platform.finishStarting();
+    }
+    platform.pollEvents(events);
+    if (events.quit) {
+        s.running = false;
+        return false;
+    }
+    if (events.resized) {
+        // Between frames, as the world expects: the view is fitted again first.
+        events.resized = false;
+        world.deliverResize();
+    }
+    FrameClock& clock = *s.clock;
+    const long long skippedBefore = clock.skipped();
+    const int due = o.headless ? 1 : clock.due(SDL_GetPerformanceCounter());
+    // A whole frame is the logic frames since the last drawn one and its drawing, on the
+    // same clock as the drawing.
+    const std::clock_t frameStart = std::clock();
+    for (int i = 0; i < due && s.running; ++i) {
+        const long long frame = world.frame() + 1;
+        bool dumpNow = false, quitNow = false;
+        addScriptEvents(s.script.eventsAt(frame), platform, world, events, dumpNow, quitNow);
+        if (o.autoplay)
+            addScriptEvents(s.autoplay.next(world), platform, world, events, dumpNow, quitNow);
+        s.input = engine::foldFrameInput(events, s.input, platform.windowSize(),
+                                         platform.screen().surfaceSize(), world.view());
+        events.clear();
+        // Results that came since the last frame (a script's among them) come first.
+        deliverAsync(platform, world);
+        s.overlay->advance();
+        world.runFrame(s.overlay->filter(s.input, world.view()));
+        platform.audio().tick();
+        platform.setTextInput(world.wantsText());
+        const bool last = quitNow || (o.frames && frame >= *o.frames);
+        if (s.dump.isOpen() && (dumpNow || last || (o.dumpEvery && frame % o.dumpEvery == 0))) {
+            s.dump.write(world);
+            s.dumpedFrame = frame;
         }
-        const long long skippedBefore = clock.skipped();
-        const int due = o.headless ? 1 : clock.due(SDL_GetPerformanceCounter());
-        // A whole frame is the logic frames since the last drawn one and its drawing, on
-        // the same clock as the drawing.
-        const std::clock_t frameStart = std::clock();
-        for (int i = 0; i < due && running; ++i) {
-            const long long frame = world.frame() + 1;
-            bool dumpNow = false, quitNow = false;
-            addScriptEvents(script.eventsAt(frame), platform, world, events, dumpNow, quitNow);
-            if (o.autoplay)
-                addScriptEvents(autoplay.next(world), platform, world, events, dumpNow, quitNow);
-            input = engine::foldFrameInput(events, input, platform.windowSize(),
-                                           platform.screen().surfaceSize(), world.view());
-            events.clear();
-            // Results that came since the last frame (a script's among them) come first.
-            deliverAsync(platform, world);
-            overlay.advance();
-            world.runFrame(overlay.filter(input, world.view()));
-            platform.audio().tick();
-            platform.setTextInput(world.wantsText());
-            const bool last = quitNow || (o.frames && frame >= *o.frames);
-            if (dump.isOpen() && (dumpNow || last || (o.dumpEvery && frame % o.dumpEvery == 0))) {
-                dump.write(world);
-                dumpedFrame = frame;
-            }
-            if (last) running = false;
-        }
-        // Frames the logic ran past without drawing them, or skipped altogether.
-        const long long missed = std::max(0, due - 1) + (clock.skipped() - skippedBefore);
-        stats.missed(missed);
-        recent.missed(missed);
-        if (due > 0) {
-            // CPU time of the whole process: a renderer's worker threads count, waits for
-            // the display do not.
-            const std::clock_t drawStart = std::clock();
-            platform.beginFrame(world.view(), engine::Colour::black());
-            world.draw(platform.canvas());
-            overlay.draw(platform.canvas(), world.view());
-            platform.endFrame();
-            const std::clock_t drawEnd = std::clock();
-            const double drawMillis = double(drawEnd - drawStart) * 1000.0 / CLOCKS_PER_SEC;
-            const double frameMillis = double(drawEnd - frameStart) * 1000.0 / CLOCKS_PER_SEC;
-            stats.drawn(drawMillis, frameMillis);
-            recent.drawn(drawMillis, frameMillis);
-            if (!presented) {
-                presented = true;
-                const std::chrono::duration<double, std::milli> took =
-                    std::chrono::steady_clock::now() - started;
-                log.note("startup: first frame presented after " +
-                         std::to_string(static_cast<int>(took.count())) + " ms");
-                // A run that ends with its first frame has no use for the rest.
-                if (running) platform.finishStarting();
-            }
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (o.stats && now - lastReport >= kStatsSeconds * ticksPerSecond) {
-            log.note(recent.summary(platform.rendererName(),
-                                    "frames, last " + std::to_string(kStatsSeconds) + " s"));
-            recent.reset();
-            lastReport = now;
-        }
-        if (!o.headless && running) {
-            const Uint64 wait = clock.untilNext(now);
-            if (wait > 0)
-                std::this_thread::sleep_for(
-                    std::chrono::nanoseconds(wait * 1'000'000'000ULL / ticksPerSecond));
+        if (last) s.running = false;
+    }
+    // Frames the logic ran past without drawing them, or skipped altogether.
+    const long long missed = std::max(0, due - 1) + (clock.skipped() - skippedBefore);
+    s.stats.missed(missed);
+    s.recent.missed(missed);
+    if (due > 0) {
+        // CPU time of the whole process: a renderer's worker threads count, waits for
+        // the display do not.
+        const std::clock_t drawStart = std::clock();
+        platform.beginFrame(world.view(), engine::Colour::black());
+        world.draw(platform.canvas());
+        s.overlay->draw(platform.canvas(), world.view());
+        platform.endFrame();
+        const std::clock_t drawEnd = std::clock();
+        const double drawMillis = double(drawEnd - drawStart) * 1000.0 / CLOCKS_PER_SEC;
+        const double frameMillis = double(drawEnd - frameStart) * 1000.0 / CLOCKS_PER_SEC;
+        s.stats.drawn(drawMillis, frameMillis);
+        s.recent.drawn(drawMillis, frameMillis);
+        if (!s.presented) {
+            s.presented = true;
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - s.started;
+            s.log.note("startup: first frame presented after " +
+                       std::to_string(static_cast<int>(took.count())) + " ms");
+            // A run that ends with its first frame has no use for the rest. Where the
+            // frame shows only once this turn is over, the rest waits for the next turn.
+            if (s.running && engine::host::framesShowAfterTheTurn())
+                s.finishNextTurn = true;
+            else if (s.running)
+                platform.finishStarting();
         }
     }
-    log.note(stats.summary(platform.rendererName()));
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (o.stats && now - s.lastReport >= kStatsSeconds * s.ticksPerSecond) {
+        s.log.note(s.recent.summary(platform.rendererName(),
+                                    "frames, last " + std::to_string(kStatsSeconds) + " s"));
+        s.recent.reset();
+        s.lastReport = now;
+    }
+    return s.running;
+}
+
+std::uint64_t GameRun::ticksUntilNextFrame() const {
+    if (s_->o.headless || !s_->clock) return 0;
+    return s_->clock->untilNext(SDL_GetPerformanceCounter());
+}
+
+int GameRun::finish() {
+    State& s = *s_;
+    if (s.finished || !s.world) return 0;
+    s.finished = true;
+    s.running = false;
+    s.log.note(s.stats.summary(s.platform->rendererName()));
     // A run ended by closing the window still leaves its last frame in the dump.
-    if (dump.isOpen() && world.frame() > dumpedFrame) dump.write(world);
+    if (s.dump.isOpen() && s.world->frame() > s.dumpedFrame) s.dump.write(*s.world);
     // A dump or log that lost lines makes the run a failure, said once when it happened.
-    return dump.failed() || log.failed() ? 1 : 0;
+    return s.dump.failed() || s.log.failed() ? 1 : 0;
+}
+
+bool GameRun::presented() const { return s_->presented; }
+bool GameRun::over() const { return !s_->running; }
+engine::World& GameRun::world() { return *s_->world; }
+engine::SdlPlatform& GameRun::platform() { return *s_->platform; }
+
+int runGame(const CommandLine& options) {
+    GameRun run(options);
+    if (const std::optional<int> refused = run.start()) return *refused;
+    // Between frames the loop sleeps in one timed wait.
+    const std::uint64_t ticksPerSecond = SDL_GetPerformanceFrequency();
+    while (run.step()) {
+        const std::uint64_t wait = run.ticksUntilNextFrame();
+        if (wait > 0)
+            std::this_thread::sleep_for(
+                std::chrono::nanoseconds(wait * 1'000'000'000ULL / ticksPerSecond));
+    }
+    return run.finish();
 }

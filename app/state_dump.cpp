@@ -91,17 +91,29 @@ Json takeList(std::vector<engine::Record>& list) {
     Json out = Json::array();
     for (const engine::Record& record : list) {
         Json entry = Json::object();
-        for (const auto& [key, value] : record.fields)
-            std::visit([&entry, &key](const auto& v) { entry[key] = v; }, value);
+        for (const auto& field : record.fields) {
+            const std::string& key = field.first;
+            std::visit([&entry, &key](const auto& v) { entry[key] = v; }, field.second);
+        }
         out.push_back(entry);
     }
     list.clear();
     return out;
 }
 
+// A journal list as JSON, emptied when taken.
+template <class T>
+Json listOf(std::vector<T>& list, bool take) {
+    if (!take) {
+        std::vector<T> copy = list;
+        return takeList(copy);
+    }
+    return takeList(list);
+}
+
 }  // namespace
 
-Json dumpWorld(engine::World& world) {
+Json dumpWorld(engine::World& world, bool take) {
     Json j;
     j["frame"] = world.frame();
     j["room"] = world.roomIndex() >= 0 ? world.room().name : "";
@@ -112,31 +124,34 @@ Json dumpWorld(engine::World& world) {
     Json instances = Json::array();
     for (const engine::Instance* it : world.instances()) instances.push_back(instanceJson(*it));
     j["instances"] = instances;
-    j["log"] = world.log().take();
+    j["log"] = take ? world.log().take() : world.log().recent();
     engine::Platform& platform = world.platform();
     engine::Journal& journal = platform.journal();
     Json p;
     p["sounds_playing"] = platform.audio().playing();
     // The run loop switches the device's text input to this after every frame.
     p["text_input"] = world.wantsText();
-    p["opened"] = takeList(journal.opened);
-    p["handed"] = takeList(journal.handed);
-    p["shares"] = takeList(journal.shares);
-    p["dialogs"] = takeList(journal.dialogs);
-    p["ads_calls"] = takeList(journal.adsCalls);
-    p["requests"] = takeList(journal.requests);
-    p["files_written"] = takeList(journal.filesWritten);
-    p["notices"] = takeList(journal.notices);
+    p["opened"] = listOf(journal.opened, take);
+    p["handed"] = listOf(journal.handed, take);
+    p["shares"] = listOf(journal.shares, take);
+    p["dialogs"] = listOf(journal.dialogs, take);
+    p["ads_calls"] = listOf(journal.adsCalls, take);
+    p["requests"] = listOf(journal.requests, take);
+    p["files_written"] = listOf(journal.filesWritten, take);
+    p["notices"] = listOf(journal.notices, take);
     const std::string* question = platform.dialogs().showing();
     p["question"] = question ? Json(*question) : Json(nullptr);
     j["platform"] = p;
     return j;
 }
 
-bool StateDump::open(const std::string& path) {
+bool StateDump::open(const std::string& path, std::string& why) {
     path_ = path;
+    errno = 0;
     out_.open(path, std::ios::out | std::ios::trunc);
-    return out_.is_open();
+    if (out_.is_open()) return true;
+    why = errno ? std::strerror(errno) : "cannot be opened";
+    return false;
 }
 
 void StateDump::write(engine::World& world) {

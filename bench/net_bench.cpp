@@ -130,7 +130,113 @@ void BM_FrameWhileReceiving(benchmark::State& state) {
     state.counters["body_bytes"] = double(server.bodySize());
 }
 
+// A w x h PNG that compresses well (rows of soft bands, every row alike), as a large
+// picture on a small wire does.
+std::string bandedPicture(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch);
+        for (int x = 0; x < w; ++x) {
+            row[x * 4] = std::uint8_t(x / 16 * 40), row[x * 4 + 1] = std::uint8_t(200 - x / 32);
+            row[x * 4 + 2] = 180, row[x * 4 + 3] = 255;
+        }
+    }
+    std::vector<char> buffer(std::size_t(w) * 64 + std::size_t(h) * 64 + (1 << 20));
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), int(buffer.size()));
+    if (IMG_SavePNG_RW(s, rw, 0) != 0) bench::die(std::string("cannot encode: ") + IMG_GetError());
+    const auto size = static_cast<std::size_t>(SDL_RWtell(rw));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return std::string(buffer.data(), size);
+}
+
+// Serves one picture at /picture.png, at once.
+class PictureServer {
+public:
+    explicit PictureServer(std::string body) : body_(std::move(body)) {
+        server_.Get("/picture.png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body_, "image/png");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~PictureServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::size_t bodySize() const { return body_.size(); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/picture.png"; }
+
+private:
+    std::string body_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// The frame in which a finished picture of w x h (the arguments) is handed over, beside
+// the frames of the same scene while it is on its way: one picture after another, each
+// sent when the one before has come. Counters: the median of each kind of frame and their
+// ratio; `sprites` counts the pictures that became sprites (none for one over the cap).
+void BM_FrameWithPictureHandOver(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    bench::BenchGame& game = bench::sharedGame();
+    engine::SdlPlatform& platform = game.platform();
+    engine::Random random{12345};
+    engine::World world(game.log(), random, platform.sprites(), platform);
+    engine::Room room;
+    room.name = "turners";
+    world.addRoom(room);
+    world.start();
+    for (int i = 0; i < 100; ++i) {
+        const double x = random.real(0, 800), y = random.real(0, 1280);
+        auto* it = world.create<Turner>(x, y);
+        it->sprite = platform.sprites().find(i % 2 ? "s_mini_firework" : "s_center_t1");
+        it->image_speed = 0;
+    }
+    PictureServer server(bandedPicture(w, h));
+    const engine::FrameInput idle;
+    std::vector<double> handOvers, others;
+    long long sprites = 0;
+    for (auto _ : state) {
+        platform.http().loadImage(server.url());
+        for (bool arrived = false; !arrived;) {
+            const auto start = Clock::now();
+            // As in the run loop: finished transfers are handed over before the frame.
+            for (const engine::AsyncEvent& e : platform.takeAsync()) {
+                const std::string name = engine::loadedImageName(e.result.id);
+                sprites += platform.sprites().find(name) != nullptr;
+                platform.sprites().remove(name);
+                arrived = true;
+            }
+            world.runFrame(idle);
+            game.drawEngine(world);
+            const double ms =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            (arrived ? handOvers : others).push_back(ms);
+        }
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double handOver = median(handOvers), other = median(others);
+    state.counters["handover_ms"] = handOver;
+    state.counters["frame_ms"] = other;
+    state.counters["ratio"] = other > 0 ? handOver / other : 0;
+    state.counters["sprites"] = double(sprites);
+    state.counters["body_bytes"] = double(server.bodySize());
+}
+
 }  // namespace
+
+BENCHMARK(BM_FrameWithPictureHandOver)
+    ->ArgNames({"w", "h"})
+    ->Args({480, 720})
+    ->Args({1024, 1024})
+    ->Args({4096, 4096})
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FrameWhileReceiving)
     ->ArgName("receiving")

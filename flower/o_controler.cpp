@@ -78,8 +78,9 @@ void o_controler::onDraw(engine::Canvas& canvas) {
     canvas.setFont("font1");
     canvas.setColour(engine::Colour::black());
     canvas.setHAlign(engine::HAlign::Center);
-    canvas.setTextScale(text_fit_scale(world(), canvas, text, kTextX));
-    canvas.drawText(kTextX, kTextY, text);
+    const engine::FittedText& fitted = fit_.fit(world(), canvas, text, kTextX);
+    canvas.setTextScale(fitted.scale);
+    canvas.drawText(kTextX, kTextY, fitted.text);
     canvas.setTextScale(1);
     canvas.setHAlign(engine::HAlign::Left);
     set_background(world(), "s_bg_flower", engine::Colour::white());

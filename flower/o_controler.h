@@ -9,6 +9,7 @@
 
 #include "engine/core/instance.h"
 #include "engine/core/ref.h"
+#include "shell/text_fit.h"
 
 class o_lodyga;
 
@@ -23,7 +24,7 @@ public:
     // Verdict text, rate checker, hint removal; the closing effect when the game is over.
     void onStep() override;
     // The text in font1, black, centred at (400, 120), smaller when its widest line would
-    // run past the visible area; then the background.
+    // run past the visible area, and cut with "…" below half size; then the background.
     void onDraw(engine::Canvas& canvas) override;
     void describe(engine::FieldSink& out) const override;
 
@@ -33,4 +34,7 @@ public:
 
     engine::Ref<o_lodyga> lod;
     std::string text;
+
+private:
+    TextFit fit_{"the flower room's text"};
 };

@@ -67,8 +67,10 @@ void o_init::describe(engine::FieldSink& out) const {
 }
 
 void o_init::onKey(engine::Key key) {
-    if (key == engine::Key::S && !save_screenshot(world()).empty())
-        world().platform().notify("Screenshot saved");
+    // The log holds the reason; the player is told either way.
+    if (key == engine::Key::S)
+        world().platform().notify(save_screenshot(world()).empty() ? "Screenshot could not be saved"
+                                                                   : "Screenshot saved");
     if (key == engine::Key::R) world().restart();
     if (key == engine::Key::M) toggle_sound(world());
 }

@@ -3,10 +3,12 @@
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/gfx/canvas.h"
+#include "engine/gfx/sprite.h"
 #include "options/o_k_button.h"
 #include "options/o_keyboard.h"
 #include "shell/depths.h"
 #include "shell/globals.h"
+#include "shell/room_size.h"
 #include "shell/text_fit.h"
 
 o_text_field::o_text_field() { depth = depths::kTextField; }
@@ -31,10 +33,12 @@ void o_text_field::onDraw(engine::Canvas& canvas) {
     canvas.setColour(engine::Colour::black());
     canvas.setAlpha(1);
     canvas.setHAlign(engine::HAlign::Left);
-    const double scale = text_fit_scale(world(), canvas, myTXT, 400);
-    const engine::TextSize size = canvas.measureText(myTXT);
-    canvas.setTextScale(scale);
-    canvas.drawText(400 - size.w * scale / 2, y - size.h * scale / 2, myTXT);
+    // Inside the field as it stands at rest, so the text does not follow its pop-in.
+    const double inside = sprite ? sprite->width() - 2 * kTextMargin : kRoomWidth;
+    const engine::FittedText& fitted = fit_.fit(world(), canvas, myTXT, 400, inside);
+    const engine::TextSize size = canvas.measureText(fitted.text);
+    canvas.setTextScale(fitted.scale);
+    canvas.drawText(400 - size.w * fitted.scale / 2, y - size.h * fitted.scale / 2, fitted.text);
     canvas.setTextScale(1);
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "shell/text_fit.h"
 #include "ui/Kelu_common_button.h"
 
 // What the field shows before its first tap; it has small letters, so no key types it.
@@ -23,11 +24,14 @@ public:
     // txt_dismised is set.
     void onReleased() override;
     // The field, then its text in black, centred on x 400 and on the field's y; a text
-    // wider than the visible area is drawn smaller so it fits.
+    // wider than the field is drawn smaller, and cut with "…" below half size.
     void onDraw(engine::Canvas& canvas) override;
     // Stores the text in love_name.
     void onDestroy() override;
     void describe(engine::FieldSink& out) const override;
 
     std::string myTXT;
+
+private:
+    TextFit fit_{"the name field"};
 };

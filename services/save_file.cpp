@@ -1,12 +1,11 @@
 #include "services/save_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "engine/core/base64.h"
+#include "engine/core/parse_number.h"
 #include "engine/core/utf8.h"
 #include "engine/platform/files.h"
 #include "engine/platform/platform.h"
@@ -19,28 +18,40 @@ namespace {
 std::string number(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    return engine::shortestText(value);
 }
 
-bool parse(const std::string& text, double& out) {
+// A whole number from `low` to `high` in decimal text (what save_data writes), or false.
+bool parseWhole(const std::string& text, double low, double high, double& out) {
     double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
-    out = value;
+    if (!engine::parseDouble(text, value) || !std::isfinite(value) || value != std::floor(value) ||
+        value < low || value > high)
+        return false;
+    out = value == 0 ? 0 : value;  // "-0" reads as 0
     return true;
 }
 
-bool parse(const std::string& text, int& out) {
+bool parseWhole(const std::string& text, int low, int high, int& out) {
     double value = 0;
-    if (!parse(text, value) || value != std::floor(value) ||
-        value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return false;
+    if (!parseWhole(text, double(low), double(high), value)) return false;
     out = static_cast<int>(value);
     return true;
 }
+
+// The text of a refused field for the log, cut short: a field may be most of 64 KiB.
+std::string shown(const std::string& field) {
+    std::string text;
+    for (const char c : field.substr(0, 40)) text += c == '\0' ? '?' : c;
+    return "\"" + text + (field.size() > 40 ? "...\"" : "\"");
+}
+
+// Kept on the world through restarts: a run says it on the terminal once.
+struct SaveFailures {
+    bool toldTerminal = false;
+};
+
+constexpr const char* kFieldNames[] = {"playerName", "rate_enabled", "rate_count",
+                                       "music",      "sound",        "highScore"};
 
 }  // namespace
 
@@ -61,8 +72,17 @@ void save_data(engine::World& world) {
     }
     std::string error;
     if (!engine::writeFileAtomic(path, engine::base64Encode(save_record(world)), error)) {
-        world.log().line("save_data: cannot write " + path + " (" + error +
-                         "); the old file is left as it was");
+        // The player hears of every failed save; the terminal once a run is enough.
+        const std::string why = "the game could not be saved: cannot write " + path + " (" + error +
+                                "); the old file is left as it was";
+        bool& told = world.state<SaveFailures>().toldTerminal;
+        if (told) {
+            world.log().line(why);
+        } else {
+            world.log().warn(why);
+            told = true;
+        }
+        platform.notify("The game could not be saved");
         return;
     }
     platform.journal().filesWritten.push_back(path);
@@ -83,33 +103,43 @@ int load_record(engine::World& world, const std::string& record) {
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& f = fields[i];
         bool ok = true;
+        const char* rule = "";
         switch (i) {
             case 0:
-                // The dump and the drawn text need UTF-8; a damaged name is not taken.
-                ok = engine::isUtf8(f);
+                // The dump and the drawn text need UTF-8, and a C string ends at a NUL.
+                ok = engine::isUtf8(f) && f.find('\0') == std::string::npos;
+                rule = "is not UTF-8 text without NUL";
                 if (ok) g.playerName = f;
                 break;
             case 1:
-                ok = tracker && parse(f, tracker->rate_enabled);
+                ok = tracker && parseWhole(f, 0, 1, tracker->rate_enabled);
+                rule = "is not 0 or 1";
                 break;
             case 2:
-                ok = tracker && parse(f, tracker->rate_count);
+                ok = tracker && parseWhole(f, 0, kSaveMaxCount, tracker->rate_count);
+                rule = "is not a whole number from 0 to 1000000";
                 break;
             case 3:
-                ok = parse(f, g.music);
+                ok = parseWhole(f, 0, 1, g.music);
+                rule = "is not 0 or 1";
                 break;
             case 4:
-                ok = parse(f, g.sound);
+                ok = parseWhole(f, 0, 1, g.sound);
+                rule = "is not 0 or 1";
                 break;
             case 5:
-                ok = parse(f, g.highScore);
+                ok = parseWhole(f, 0.0, kSaveMaxScore, g.highScore);
+                rule = "is not a whole number from 0 to 999999999999999";
                 break;
         }
         if (ok)
             ++taken;
+        else if (!tracker && (i == 1 || i == 2))
+            world.log().line(std::string("load_data: no rate tracker for ") + kFieldNames[i] +
+                             "; not read");
         else
-            world.log().line("load_data: field " + std::to_string(i + 1) +
-                             " cannot be read; its value is kept");
+            world.log().line(std::string("load_data: ") + kFieldNames[i] + " " + shown(f) + " " +
+                             rule + "; its value is kept");
     }
     if (fields.size() < 6)
         world.log().line("load_data: " + std::to_string(fields.size()) +

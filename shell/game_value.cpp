@@ -1,17 +1,14 @@
 #include "shell/game_value.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/parse_number.h"
 
 GameValue gameValueFrom(const std::string& text) {
     double number = 0;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const auto [ptr, error] = std::from_chars(begin, end, number);
-    if (!text.empty() && error == std::errc() && ptr == end && std::isfinite(number)) return number;
+    if (!text.empty() && engine::parseDouble(text, number) && std::isfinite(number)) return number;
     return text;
 }
 

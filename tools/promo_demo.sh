@@ -7,6 +7,10 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 if [ ! -f build/dev/build.ninja ]; then cmake --preset dev >/dev/null; fi
+if ! grep -q '^PETALS_TESTING:INTERNAL=ON$' build/dev/CMakeCache.txt; then
+  echo "promo_demo: the promotion server is built with the tests' packages; ./dev test installs them" >&2
+  exit 1
+fi
 cmake --build --preset dev --target petals promo_server >/dev/null
 
 WORK=$(mktemp -d)

@@ -10,9 +10,14 @@ Log::~Log() {
     if (file_) std::fclose(file_);
 }
 
-bool Log::openFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) return false;
+bool Log::openFile(const std::string& path, std::string* why) {
+    errno = 0;
+    // Close-on-exec: a program the game starts gets the log only where it is given it.
+    std::FILE* file = std::fopen(path.c_str(), "we");
+    if (!file) {
+        if (why) *why = errno ? std::strerror(errno) : "cannot be opened";
+        return false;
+    }
     if (file_) std::fclose(file_);
     file_ = file;
     path_ = path;
@@ -22,23 +27,24 @@ bool Log::openFile(const std::string& path) {
     return true;
 }
 
-bool Log::openRotated(const std::string& path) {
+bool Log::openRotated(const std::string& path, std::string* why) {
     std::error_code error;
     if (std::filesystem::exists(path, error))
         std::filesystem::rename(path, path + ".1", error);  // a failure only loses history
-    return openFile(path);
+    return openFile(path, why);
 }
+
+int Log::descriptor() const { return file_ ? fileno(file_) : -1; }
 
 void Log::line(const std::string& text) {
     note(text);
-    // Bounded so a run without dumps cannot grow without end.
-    if (recent_.size() < 100000) recent_.push_back(text);
+    keepLine(text);
 }
 
 void Log::warn(const std::string& text) {
     if (stderr_ && !file_) {
         note("petals: " + text);  // the terminal is the sink: shown once
-        if (recent_.size() < 100000) recent_.push_back(text);
+        keepLine(text);
         return;
     }
     line(text);
@@ -61,6 +67,16 @@ void Log::writeOut(const std::string& text) {
     } else if (stderr_) {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
+}
+
+void Log::keepLine(const std::string& text) {
+    // Bounded as well, for a run whose dumps are far apart.
+    if (keep_ && recent_.size() < 100000) recent_.push_back(text);
+}
+
+void Log::keepLines(bool on) {
+    keep_ = on;
+    if (!on) std::vector<std::string>().swap(recent_);
 }
 
 std::vector<std::string> Log::take() {

@@ -22,11 +22,12 @@ public:
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
 
-    // Sends lines to `path` (truncated); false when it cannot be opened.
-    bool openFile(const std::string& path);
+    // Sends lines to `path` (truncated); false when it cannot be opened, with the
+    // system's reason ("Permission denied") in `why` when given.
+    bool openFile(const std::string& path, std::string* why = nullptr);
     // As openFile, but first keeps the previous run's file as `path`.1 (replacing an
     // older one), so each run starts a fresh file and one run back stays readable.
-    bool openRotated(const std::string& path);
+    bool openRotated(const std::string& path, std::string* why = nullptr);
     // Sends lines to standard error (the default) or nowhere.
     void toStderr(bool on) { stderr_ = on; }
     // Keeps lines to itself but still shows warnings on the terminal: for a run whose
@@ -44,17 +45,27 @@ public:
     void note(const std::string& text);
     // The lines written since the last take().
     std::vector<std::string> take();
+    // Whether lines are kept for take() (on by default): off for a run that nothing takes
+    // them in, which would otherwise hold up to the cap of them for nothing.
+    void keepLines(bool on);
+    // The same lines, left in place.
+    const std::vector<std::string>& recent() const { return recent_; }
     // Whether a line could not be written to the sink file.
     bool failed() const { return failed_; }
+    // The sink file's descriptor, for programs the game starts to write their output to;
+    // -1 when the sink is not a file.
+    int descriptor() const;
 
 private:
     void writeOut(const std::string& text);
+    void keepLine(const std::string& text);
 
     std::FILE* file_ = nullptr;
     std::string path_;
     bool stderr_ = true;
     bool failed_ = false;
     bool fileWarnings_ = false;  // warnings also reach the terminal (the sink is not it)
+    bool keep_ = true;
     std::vector<std::string> recent_;
 };
 

@@ -32,4 +32,12 @@ bool isUtf8(const std::string& text) {
     return true;
 }
 
+std::vector<std::size_t> utf8Starts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    starts.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    return starts;
+}
+
 }  // namespace engine

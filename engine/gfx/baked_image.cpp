@@ -87,12 +87,17 @@ std::vector<std::uint8_t> encodeBaked(const std::uint8_t* rgba, int w, int h, in
     return out;
 }
 
-bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error) {
+namespace {
+
+// The header's width and height, once it is known to describe a whole file.
+bool readHeader(const std::uint8_t* data, std::size_t size, std::uint32_t& w, std::uint32_t& h,
+                std::string& error) {
     if (size < kHeader || std::memcmp(data, kMagic, 4) != 0) {
         error = "not a baked image";
         return false;
     }
-    const std::uint32_t w = get32(data + 4), h = get32(data + 8), codes = get32(data + 12);
+    w = get32(data + 4), h = get32(data + 8);
+    const std::uint32_t codes = get32(data + 12);
     if (w == 0 || h == 0 || w > std::uint32_t(kMaxBakedSide) || h > std::uint32_t(kMaxBakedSide)) {
         error =
             "a baked image of " + std::to_string(w) + "x" + std::to_string(h) + " is not possible";
@@ -102,6 +107,48 @@ bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, st
         error = "the baked image is cut short or has bytes beyond its end";
         return false;
     }
+    return true;
+}
+
+// For each code byte: how many bytes follow it and how many pixels it gives.
+struct CodeShape {
+    std::array<std::uint8_t, 256> extra{}, pixels{};
+    constexpr CodeShape() {
+        for (int c = 0; c < 256; ++c) {
+            extra[std::size_t(c)] = c == kRgb ? 3 : c == kRgba ? 4 : (c & 0xC0) == kLuma ? 1 : 0;
+            pixels[std::size_t(c)] =
+                (c & 0xC0) == kRun && c != kRgb && c != kRgba ? std::uint8_t((c & 0x3F) + 1) : 1;
+        }
+    }
+};
+constexpr CodeShape kShapes;
+
+// The whole content of `path`; false with the reason.
+bool readFile(const std::string& path, std::vector<std::uint8_t>& data, std::string& error) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        error = "cannot open " + path;
+        return false;
+    }
+    const std::streamsize size = file.tellg();
+    if (size < 0) {
+        error = "cannot read " + path;
+        return false;
+    }
+    data.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(data.data()), size)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error) {
+    std::uint32_t w = 0, h = 0;
+    if (!readHeader(data, size, w, h, error)) return false;
     const std::size_t pixels = std::size_t(w) * std::size_t(h);
     out.w = int(w), out.h = int(h);
     out.rgba.assign(pixels * 4, 0);
@@ -159,6 +206,37 @@ bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, st
     return true;
 }
 
+// The codes' shapes alone decide whether a decode succeeds (never the colours they
+// give), so the walk reads only those and agrees with decodeBaked, reason and all.
+bool checkBaked(const std::uint8_t* data, std::size_t size, std::string& error) {
+    std::uint32_t w = 0, h = 0;
+    if (!readHeader(data, size, w, h, error)) return false;
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    const std::uint8_t* in = data + kHeader;
+    const std::uint8_t* const end = data + size;
+    std::size_t done = 0;
+    while (done < pixels && in != end) {
+        const std::uint8_t code = *in;
+        const std::size_t extra = kShapes.extra[code], given = kShapes.pixels[code];
+        if (std::size_t(end - in) <= extra) break;  // a code cut short: too few pixels
+        if (given > pixels - done) {
+            error = "a run in the baked image passes its end";
+            return false;
+        }
+        in += 1 + extra;
+        done += given;
+    }
+    if (done < pixels) {
+        error = "the baked image ends before its last pixel";
+        return false;
+    }
+    if (in != end) {
+        error = "the baked image has codes beyond its last pixel";
+        return false;
+    }
+    return true;
+}
+
 bool rasterizeSvg(const std::string& path, BakedImage& out, std::string& error) {
     SDL_Surface* image = IMG_Load(path.c_str());
     if (!image) {
@@ -184,27 +262,22 @@ bool rasterizeSvg(const std::string& path, BakedImage& out, std::string& error) 
 }
 
 bool loadBaked(const std::string& path, BakedImage& out, std::string& error) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        error = "cannot open " + path;
-        return false;
-    }
-    const std::streamsize size = file.tellg();
-    if (size < 0) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(data.data()), size)) {
-        error = "cannot read " + path;
-        return false;
-    }
+    std::vector<std::uint8_t> data;
+    if (!readFile(path, data, error)) return false;
     if (!decodeBaked(data.data(), data.size(), out, error)) {
         error = path + ": " + error;
         return false;
     }
     return true;
+}
+
+bool checkBakedFile(const std::string& path, std::string& error) {
+    std::vector<std::uint8_t> data;
+    if (!readFile(path, data, error)) {
+        error = "it cannot be read";
+        return false;
+    }
+    return checkBaked(data.data(), data.size(), error);
 }
 
 }  // namespace engine

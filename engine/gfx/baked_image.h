@@ -30,10 +30,16 @@ std::vector<std::uint8_t> encodeBaked(const std::uint8_t* rgba, int w, int h, in
 // whole, well-formed baked image of at most kMaxBakedSide pixels a side.
 constexpr int kMaxBakedSide = 16384;
 bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error);
+// Whether decodeBaked would take the content, found by reading every code without making
+// a pixel (about a third of the time); false with the same reason.
+bool checkBaked(const std::uint8_t* data, std::size_t size, std::string& error);
 // Rasterizes the SVG file `path` as the game draws its art (SDL_image, one pixel per unit)
 // into `out`; false with SDL_image's reason in `error`. These are the pixels a build bakes.
 bool rasterizeSvg(const std::string& path, BakedImage& out, std::string& error);
 // Reads and decodes `path`; false with the reason in `error`.
 bool loadBaked(const std::string& path, BakedImage& out, std::string& error);
+// Whether loadBaked would take `path` (checkBaked on its content); false with the reason,
+// which does not repeat the path.
+bool checkBakedFile(const std::string& path, std::string& error);
 
 }  // namespace engine

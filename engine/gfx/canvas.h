@@ -30,6 +30,12 @@ public:
     virtual void drawText(double x, double y, const std::string& text) = 0;
     // The size `text` takes with the current font, at text scale 1.
     virtual TextSize measureText(const std::string& text) = 0;
+    // Whether the current font has a glyph of its own for `codepoint` (not the box of a
+    // missing one); a canvas that cannot tell says yes.
+    virtual bool hasGlyph(char32_t codepoint) {
+        (void)codepoint;
+        return true;
+    }
     // Fills the rectangle from (x1, y1) to (x2, y2).
     virtual void fillRect(double x1, double y1, double x2, double y2, Colour colour,
                           double alpha) = 0;

@@ -1,22 +1,36 @@
 #include "engine/gfx/pose_cache.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
+
+namespace {
+
+// The bits of a number, as std::bit_cast gives them (the browser build's standard
+// library has no bit_cast yet).
+template <class To, class From>
+To bitsOf(From value) {
+    static_assert(sizeof(To) == sizeof(From));
+    To out;
+    std::memcpy(&out, &value, sizeof out);
+    return out;
+}
+
+}  // namespace
 
 std::size_t PoseCache::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<const void*>()(k.texture);
     const auto mix = [&h](std::uint64_t v) {
         h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     };
-    mix(std::bit_cast<std::uint32_t>(k.w));
-    mix(std::bit_cast<std::uint32_t>(k.h));
-    mix(std::bit_cast<std::uint32_t>(k.pivotX));
-    mix(std::bit_cast<std::uint32_t>(k.pivotY));
-    mix(std::bit_cast<std::uint64_t>(k.angle));
+    mix(bitsOf<std::uint32_t>(k.w));
+    mix(bitsOf<std::uint32_t>(k.h));
+    mix(bitsOf<std::uint32_t>(k.pivotX));
+    mix(bitsOf<std::uint32_t>(k.pivotY));
+    mix(bitsOf<std::uint64_t>(k.angle));
     mix(static_cast<std::uint64_t>(k.flip) << 32 | k.colour);
     return h;
 }

@@ -46,6 +46,10 @@ TextSize RecordingCanvas::measureText(const std::string& text) {
     return {double(widest) * charWidth, double(lines) * lineHeight};
 }
 
+bool RecordingCanvas::hasGlyph(char32_t codepoint) {
+    return missingGlyphs.find(codepoint) == std::u32string::npos;
+}
+
 void RecordingCanvas::fillRect(double x1, double y1, double x2, double y2, Colour colour,
                                double alpha) {
     DrawCall call;

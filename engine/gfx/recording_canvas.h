@@ -1,6 +1,7 @@
 // RecordingCanvas: a Canvas that draws nothing and keeps every call with its arguments,
 // in order, so a test can assert what a handler drew. Text is measured with fixed
-// metrics (charWidth per byte, lineHeight per line) so layouts are predictable.
+// metrics (charWidth per byte, lineHeight per line) so layouts are predictable; the font
+// has every glyph but those in missingGlyphs.
 #pragma once
 
 #include <string>
@@ -30,6 +31,7 @@ public:
                     double yscale, double angle, Colour blend, double alpha) override;
     void drawText(double x, double y, const std::string& text) override;
     TextSize measureText(const std::string& text) override;
+    bool hasGlyph(char32_t codepoint) override;
     void fillRect(double x1, double y1, double x2, double y2, Colour colour, double alpha) override;
 
     // The calls of one kind, in order.
@@ -40,6 +42,7 @@ public:
 
     std::vector<DrawCall> calls;
     double charWidth = 20, lineHeight = 40;
+    std::u32string missingGlyphs;  // what hasGlyph() says the font lacks
 };
 
 }  // namespace engine

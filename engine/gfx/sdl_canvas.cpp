@@ -106,6 +106,11 @@ TextSize SdlCanvas::measureText(const std::string& text) {
     return {double(widest), double(lines.size()) * FontBank::lineHeight(ttf)};
 }
 
+bool SdlCanvas::hasGlyph(char32_t codepoint) {
+    TTF_Font* ttf = fonts_.find(font());
+    return ttf && TTF_GlyphIsProvided32(ttf, static_cast<Uint32>(codepoint)) != 0;
+}
+
 void SdlCanvas::fillRect(double x1, double y1, double x2, double y2, Colour colour, double alpha) {
     if (!(alpha > 0) || !sink_) return;
     DrawCommand c;

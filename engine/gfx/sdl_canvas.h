@@ -40,6 +40,7 @@ public:
                     double yscale, double angle, Colour blend, double alpha) override;
     void drawText(double x, double y, const std::string& text) override;
     TextSize measureText(const std::string& text) override;
+    bool hasGlyph(char32_t codepoint) override;
     void fillRect(double x1, double y1, double x2, double y2, Colour colour, double alpha) override;
 
     // Opens `file` at `pointSize` as font `name` (replacing one of that name).

@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "engine/core/helpers.h"
 #include "engine/core/log.h"
 #include "engine/gfx/baked_image.h"
+#include "engine/gfx/svg_check.h"
 
 namespace engine {
 
@@ -208,6 +209,35 @@ bool Sprite::solidAt(int frameIndex, double px, double py) const {
     return at / 64 < f.mask.size() && (f.mask[at / 64] >> (at % 64) & 1) != 0;
 }
 
+bool checkFrame(const std::string& svgPath, std::string& why) {
+    std::filesystem::path baked(svgPath);
+    baked.replace_extension(".pxl");
+    std::error_code missing;
+    std::string problem;
+    if (std::filesystem::exists(baked, missing)) {
+        if (checkBakedFile(baked.string(), problem)) return true;
+        why = "its baked picture is damaged (" + problem + "), and ";
+    } else {
+        why = "it has no baked picture, and ";
+    }
+    if (!isWholeXml(svgPath, problem)) {
+        why += "the SVG does not parse (" + problem + ")";
+        return false;
+    }
+    BakedImage drawn;
+    if (!rasterizeSvg(svgPath, drawn, problem)) {
+        why += "SDL_image cannot draw the SVG (" + problem + ")";
+        return false;
+    }
+    for (std::size_t i = 3; i < drawn.rgba.size(); i += 4)
+        if (drawn.rgba[i] != 0) {
+            why.clear();
+            return true;
+        }
+    why += "the SVG draws nothing";
+    return false;
+}
+
 // One sprite of the manifest while it loads: its frames' files, then its pixels and the
 // sprite made from them (masks and sizes, no textures yet).
 struct SpriteBank::Loading {
@@ -221,14 +251,11 @@ struct SpriteBank::Loading {
     };
     std::vector<std::string> notes;  // manifest problems, logged first
     std::vector<Entry> entries;
-    std::vector<std::thread> workers;
+    Helpers helpers;
     std::atomic<std::size_t> next{0};
 
     ~Loading() { join(); }
-    void join() {
-        for (std::thread& t : workers) t.join();
-        workers.clear();
-    }
+    void join() { helpers.join(); }
     // Reads entries until none is left; run on every worker.
     void work() {
         for (std::size_t j; (j = next.fetch_add(1)) < entries.size();) {
@@ -284,9 +311,8 @@ void SpriteBank::startLoading(const std::string& assetDir) {
     }
     // Reading the art is most of start-up and needs no renderer: it runs on all cores
     // (a few at most) while the caller goes on.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min<std::size_t>({cores, l.entries.size(), 8});
-    for (std::size_t i = 0; i < helpers; ++i) l.workers.emplace_back([&l] { l.work(); });
+    const std::size_t helpers = std::min<std::size_t>({Helpers::cores(), l.entries.size(), 8});
+    l.helpers.start(helpers, [&l] { l.work(); });
 }
 
 int SpriteBank::finishLoading(SDL_Renderer* renderer, Log& log) {

@@ -126,6 +126,14 @@ private:
 SharedTexture textureFromPixels(const std::uint8_t* rgba, int w, int h, int pitch,
                                 SDL_Renderer* renderer);
 
+// Whether the loader gets a picture for the frame whose SVG is `svgPath`, told as
+// strictly as an install check needs: its baked image (<k>.pxl) is whole, every code
+// read as a decode would, or else the SVG is a whole XML document that SDL_image draws
+// with at least one pixel not fully transparent. False with the reason in `why` ("it has
+// no baked picture, and the SVG does not parse (line 3: unclosed token)"). Costs a read
+// of the baked image's codes; an SVG is drawn only for a frame without a good one.
+bool checkFrame(const std::string& svgPath, std::string& why);
+
 // Owns every sprite by name.
 class SpriteBank {
 public:

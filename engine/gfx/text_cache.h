@@ -1,7 +1,8 @@
 // TextCache: rendered lines of text as textures, so a text drawn every frame is
 // rendered once and then costs one copy. Lines are rendered white and tinted when
 // drawn, so one entry serves every colour and alpha. Least recently used entries go
-// first once the cache is full.
+// first once the cache is full. A line that cannot become a texture (wider than the
+// renderer allows, say) is remembered as such: it is logged once, not every frame.
 #pragma once
 
 #include <cstddef>
@@ -26,16 +27,18 @@ public:
         SharedTexture hold;  // shared with draw lists that still draw it
     };
 
-    TextCache(SDL_Renderer* renderer, std::size_t capacity = 256);
+    // `maxSide` is the largest texture side to make, 0 for the renderer's own limit.
+    TextCache(SDL_Renderer* renderer, std::size_t capacity = 256, int maxSide = 0);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
     // The texture of `line` (no '\n') in `font`, known by `fontName`; rendered on first
-    // use. Null (logged) when it cannot be rendered. Valid until the next get() or clear().
+    // use. Null when it cannot be rendered (logged the first time). Valid until the next
+    // get() or clear().
     const Entry* get(TTF_Font* font, const std::string& fontName, const std::string& line,
                      Log& log);
-    // Drops every entry (a font was replaced).
+    // Drops every entry, failed ones too (a font was replaced).
     void clear();
 
     std::size_t size() const { return order_.size(); }
@@ -48,9 +51,13 @@ private:
     struct Item {
         std::string key;
         Entry entry;
+        bool failed = false;  // tried and logged: asked again, it stays null
     };
+    const Entry* keep(std::string key, Entry entry, bool failed);
+
     SDL_Renderer* renderer_;
     std::size_t capacity_;
+    int maxSide_;
     std::list<Item> order_;  // most recently used first
     std::unordered_map<std::string, std::list<Item>::iterator> index_;
     long long hits_ = 0, misses_ = 0;

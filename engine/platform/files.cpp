@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 namespace engine {
 
@@ -53,13 +54,36 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
+// Creates a temporary file beside `path` under a fresh name and returns its descriptor
+// (or -1, errno set). O_EXCL never opens what is there already, a link least of all, so
+// nothing left in the folder (by a crash or by anyone else) is written through or in
+// the way.
+int createTemporary(const std::string& path, std::string& temporary) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 pick{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = path + ".";
+        for (int i = 0; i < 8; ++i) name += kLetters[letter(pick)];
+        name += ".tmp";
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) {
+            temporary = std::move(name);
+            return fd;
+        }
+    }
+    return -1;  // errno is EEXIST
+}
+
 }  // namespace
 
 bool writeFileAtomic(const std::string& path, std::string_view content, std::string& error) {
-    const std::string temporary = path + ".tmp";
+    std::string temporary;
     bool ok = false;
     {
-        Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        Descriptor fd(createTemporary(path, temporary));
         if (fd.get() < 0) {
             error = failure("cannot create the temporary file");
             return false;

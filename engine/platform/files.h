@@ -1,9 +1,12 @@
 // Small files of the file area, written so that no moment of failure loses them and
 // read so that no file, however damaged or large, can hurt the reader.
 //
-// writeFileAtomic: the content goes to a temporary file beside the target, is flushed
-// to the disk (fsync), renamed over the target and the folder is flushed too; a crash,
-// a kill or a full disk at any moment leaves either the old file or the new one whole.
+// writeFileAtomic: the content goes to a new temporary file beside the target
+// ("<target>.<8 random letters>.tmp", made with O_EXCL | O_NOFOLLOW, so it is never a
+// file or a link that was there before), is flushed to the disk (fsync), renamed over
+// the target and the folder is flushed too; a crash, a kill or a full disk at any moment
+// leaves either the old file or the new one whole. A crash may leave its temporary file
+// behind; later writes never use it.
 // readFileBounded: reads at most a given number of bytes of a regular file.
 //
 // POSIX calls (Linux, Android, macOS, iOS); a Windows port needs its own branch

@@ -43,6 +43,19 @@ const Record::Value* Record::find(const std::string& key) const {
     return nullptr;
 }
 
+void Journal::keep(bool on) {
+    const auto set = [on](auto& list) {
+        list.kept_ = on;
+        if (!on) {
+            list.clear();
+            list.shrink_to_fit();
+        }
+    };
+    kept_ = on;
+    set(opened), set(handed), set(shares), set(dialogs), set(adsCalls), set(requests);
+    set(filesWritten), set(notices);
+}
+
 Log& Platform::log() {
     if (log_) return *log_;
     static Log quiet;

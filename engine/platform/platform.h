@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -160,17 +161,45 @@ struct Record {
     const Value* find(const std::string& key) const;
 };
 
-// What a run handed to the device, kept for the state dump until taken.
+// One list of the journal. Entries go in only while the journal is kept: push_back and
+// emplace_back do nothing otherwise. (A vector underneath, so readers and tests take it as one.)
+template <class T>
+class JournalList : public std::vector<T> {
+public:
+    void push_back(T entry) {
+        if (kept_) std::vector<T>::push_back(std::move(entry));
+    }
+    template <class... Args>
+    void emplace_back(Args&&... args) {
+        if (kept_) std::vector<T>::emplace_back(std::forward<Args>(args)...);
+    }
+
+private:
+    friend struct Journal;
+    bool kept_ = true;
+};
+
+// What a run handed to the device, kept for the state dump until taken. Only a reader
+// empties it, so a run without one (no --dump) switches keeping off: a record per transfer,
+// share or call would otherwise pile up for as long as the game runs. A bound on the lists
+// would not do: a dump must show everything since the one before.
 struct Journal {
-    std::vector<std::string> opened;    // addresses the game asked to open
-    std::vector<std::string> handed;    // addresses handed to the system (or, headless,
+    JournalList<std::string> opened;    // addresses the game asked to open
+    JournalList<std::string> handed;    // addresses handed to the system (or, headless,
                                         // that would have been)
-    std::vector<Record> shares;         // image, link and popover region of each share
-    std::vector<Record> dialogs;        // questions asked and answers given
-    std::vector<std::string> adsCalls;  // calls into the ads extension
-    std::vector<Record> requests;       // HTTP transfers: address, outcome
-    std::vector<std::string> filesWritten;
-    std::vector<std::string> notices;  // short notes shown over the game
+    JournalList<Record> shares;         // image, link and popover region of each share
+    JournalList<Record> dialogs;        // questions asked and answers given
+    JournalList<std::string> adsCalls;  // calls into the ads extension
+    JournalList<Record> requests;       // HTTP transfers: address, outcome
+    JournalList<std::string> filesWritten;
+    JournalList<std::string> notices;  // short notes shown over the game
+
+    // Whether entries are added (on by default); switching it off drops what is held.
+    void keep(bool on);
+    bool kept() const { return kept_; }
+
+private:
+    bool kept_ = true;
 };
 
 enum class AsyncKind { ImageLoaded, HttpResult, DialogResult, AdsEvent };

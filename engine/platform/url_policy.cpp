@@ -1,6 +1,7 @@
 #include "engine/platform/url_policy.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace engine {
@@ -65,5 +66,13 @@ HandOver desktopAddress(const std::string& asked) {
 }
 
 std::string fileAddress(const std::string& path) { return "file://" + encode(path, "/"); }
+
+bool fetchableAddress(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return (head.rfind("http://", 0) == 0 && url.size() > 7) ||
+           (head.rfind("https://", 0) == 0 && url.size() > 8);
+}
 
 }  // namespace engine

@@ -22,6 +22,9 @@ struct HandOver {
 // and blanks in a web address, are refused.
 HandOver desktopAddress(const std::string& asked);
 
+// Whether `url` is an address the HTTP client fetches at all: http:// or https://.
+bool fetchableAddress(const std::string& url);
+
 // A file:// address for an absolute `path`, every byte but unreserved ones and '/'
 // percent-encoded.
 std::string fileAddress(const std::string& path);

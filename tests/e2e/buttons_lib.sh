@@ -16,11 +16,13 @@ start_game_with() {
 window_x() { awk -v x="$1" 'BEGIN { printf "%d", x * 0.675 + 0.5 }'; }
 window_y() { awk -v y="$1" 'BEGIN { printf "%d", (y + 71) * 0.675 + 0.5 }'; }
 
-click_room() {  # x y in room units
+# A tap at x y in room units: held while the game runs two frames, and two more frames
+# after the release, so that a busy machine cannot run it together with what follows.
+click_room() {
   xdotool mousemove --window "$win" "$(window_x "$1")" "$(window_y "$2")" mousedown 1
-  sleep 0.08
+  wait_frames 2
   xdotool mouseup 1
-  sleep 0.15
+  wait_frames 2
 }
 
 # Clicks the middle of the collision box of the first instance of kind $1.
@@ -33,7 +35,23 @@ click_kind() {
 
 # Every dump so far, as one array (journal entries appear once, in the dump after them).
 # Only complete lines: the game may be writing the next one.
-all_dumps() { head -n "$(wc -l < "$WORK/dump.jsonl")" "$WORK/dump.jsonl" | jq -s '.'; }
+all_dumps() { dumps_after 0; }
+
+# The dumps after the first $1 lines of the file, as one array (complete lines only).
+dumps_after() {
+  head -n "$(wc -l < "$WORK/dump.jsonl")" "$WORK/dump.jsonl" | tail -n +"$(($1 + 1))" | jq -s '.'
+}
+
+# Waits up to $2 s (default 10) until the jq filter $1 holds for all_dumps; 1 if it
+# never does. For what the journal reports once, in whichever dump comes after it.
+wait_all() {
+  local filter=$1 seconds=${2:-10}
+  for _ in $(seq $((seconds * 10))); do
+    all_dumps | jq -e "$filter" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # Drags one open, grown petal outwards until it fades, as a finger would.
 pluck_one() {
@@ -82,8 +100,9 @@ name_and_swatch() {
   click_kind o_ok
   wait_dump '[.instances[] | select(.kind == "o_color_button" and .y >= 335)] | length == 36' 20
   # The drop overshoots a little before it settles; a tap on a swatch still moving can
-  # miss it, so tap again (as a player would) until the colour is taken.
-  sleep 0.5
+  # miss it, so let half a second of the game pass, and tap again (as a player would)
+  # until the colour is taken.
+  wait_frames 30
   for _ in 1 2 3; do
     click_kind o_color_button
     for _ in $(seq 30); do

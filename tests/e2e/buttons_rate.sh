@@ -18,7 +18,7 @@ for game in 1 2 3; do
   [ "$(saved)" = "noone|1|$game|1|1|0|" ] || fail "game $game saved '$(saved)'"
   if [ "$game" -lt 3 ]; then
     [ "$(last_dump | jq '.platform.question')" = null ] || fail "asked in game $game"
-    sleep 0.5
+    wait_frames 30
     click_kind o_back_button
   fi
 done
@@ -35,7 +35,7 @@ yy=$((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
 [ "${BASH_REMATCH[1]}" -gt 40 ] || fail "the Yes button is too small ($box)"
 nx=$((540 - yx))
 xdotool mousemove --window "$win" "$nx" "$yy" mousedown 1
-sleep 0.1
+wait_frames 2
 xdotool mouseup 1
 wait_dump '.platform.question == null' 10
 wait_dump '[.instances[] | select(.kind == "o_rate_init")][0].fields.rate_count == 0' 5
@@ -48,15 +48,14 @@ click_kind o_back_button
 wait_dump '.room == "name_color" and ([.instances[] | select(.kind == "o_rate_button" and .image_xscale == 1)] | length == 1)' 10
 click_kind o_rate_button
 wait_dump '[.instances[] | select(.kind == "o_rate_init")][0].fields.rate_enabled == 0' 5
-sleep 0.3
-all_dumps | jq -e '[.[].platform.opened[]] | index("market://details?id=com.petals.loveoracle") != null' \
-  >/dev/null || fail "the rate page was not opened"
+wait_all '[.[].platform.opened[]] | index("market://details?id=com.petals.loveoracle") != null' 5 ||
+  fail "the rate page was not opened"
 [ "$(saved)" = "noone|0|0|1|1|0|" ] || fail "after the rate button the file holds '$(saved)'"
 
 # A fourth game: nothing counted, nothing asked.
 name_and_swatch
 pluck_first
-sleep 0.5
+wait_frames 30
 [ "$(last_dump | jq '.platform.question')" = null ] || fail "asked after the rate button"
 [ "$(all_dumps | jq '[.[].platform.dialogs[] | select(.asked)] | length')" = 1 ] ||
   fail "more than one question in the run"

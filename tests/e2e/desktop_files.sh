@@ -18,16 +18,17 @@ cases=(
   "plain_run|0||--frames 5 --dump $W/ok.jsonl --data-dir $W/data"
   "dump_full_disk|1|petals: cannot write the dump file /dev/full: |--frames 5 --dump /dev/full --data-dir $W/data"
   "log_full_disk|1|petals: cannot write the log file /dev/full: |--frames 5 --log /dev/full --data-dir $W/data"
-  "dump_missing_folder|2|petals: cannot write the dump file $W/nowhere/d.jsonl|--frames 5 --dump $W/nowhere/d.jsonl"
-  "log_unopenable|2|petals: cannot write the log file $W/nowhere/log.txt|--frames 5 --log $W/nowhere/log.txt"
-  "log_is_a_folder|2|petals: cannot write the log file $W/in|--frames 5 --log $W/in"
+  "dump_missing_folder|2|petals: cannot write the dump file $W/nowhere/d.jsonl: No such file or directory|--frames 5 --dump $W/nowhere/d.jsonl"
+  "log_unopenable|2|petals: cannot write the log file $W/nowhere/log.txt: No such file or directory|--frames 5 --log $W/nowhere/log.txt"
+  "log_is_a_folder|2|petals: cannot write the log file $W/in: Is a directory|--frames 5 --log $W/in"
   "same_file_log_dump|2|petals: --log and --dump name the same file|--frames 5 --log $W/same.txt --dump $W/./same.txt"
   "same_file_input_dump|2|petals: --input and --dump name the same file|--frames 5 --input $W/in/script.txt --dump $W/in/../in/script.txt"
   "same_new_file|2|petals: --log and --dump name the same file|--frames 5 --log $W/new.txt --dump $W/in/../new.txt"
   "input_is_a_folder|2|petals: --input $W/in is a folder|--frames 5 --input $W/in"
   "script_ads_out_of_range|2|petals: $W/in/huge_ads.txt: line 1: ads code|--frames 5 --input $W/in/huge_ads.txt"
   "script_frame_out_of_range|2|petals: $W/in/huge_frame.txt: line 1: frame|--frames 5 --input $W/in/huge_frame.txt"
-  "window_zero|2|petals: --window|--frames 5 --window 0x0"
+  "window_zero|2|petals: --window: 0x0 is not WxH|--frames 5 --window 0x0"
+  "dump_is_a_folder|2|petals: cannot write the dump file $W/in: Is a directory|--frames 5 --dump $W/in"
 )
 
 failures=0
@@ -60,7 +61,7 @@ set +e
 rc=$?
 set -e
 first=$(head -n 1 "$W/err.txt")
-if [ "$rc" = 2 ] && [ "$first" = "petals: --name must be UTF-8 text" ]; then
+if [ "$rc" = 2 ] && [ "$first" = "petals: --name: not UTF-8 text" ]; then
   echo "ok   name_not_utf8 (exit 2) $first"
 else
   echo "FAIL name_not_utf8: exit $rc, said: $first" >&2
@@ -81,14 +82,18 @@ else
   failures=$((failures + 1))
 fi
 
-# A file area that cannot be made: no log file either, and yet the terminal is told why.
+# A file area that cannot be made: no log file either, and yet the terminal is told why,
+# in the order it happened: the folder, then the log file that could not be made in it.
 : >"$W/a_file"
 set +e
 "$PETALS" --headless --frames 5 --data-dir "$W/a_file/area" 2>"$W/err.txt"
 rc=$?
 set -e
-if [ "$rc" = 0 ] && [ "$(sed -n 2p "$W/err.txt")" = "petals: cannot make the data folder $W/a_file/area: Not a directory" ]; then
-  echo "ok   data_folder_unmakeable (exit 0) $(sed -n 2p "$W/err.txt")"
+if [ "$rc" = 0 ] &&
+   [ "$(sed -n 1p "$W/err.txt")" = "petals: cannot make the data folder $W/a_file/area: Not a directory" ] &&
+   [ "$(sed -n 2p "$W/err.txt")" = "petals: cannot write the log file $W/a_file/area/petals.log (Not a directory); no log is kept" ] &&
+   [ "$(wc -l <"$W/err.txt")" = 2 ]; then
+  echo "ok   data_folder_unmakeable (exit 0) $(sed -n 1p "$W/err.txt")"
 else
   echo "FAIL data_folder_unmakeable: exit $rc, said: $(tr '\n' ' ' <"$W/err.txt")" >&2
   failures=$((failures + 1))

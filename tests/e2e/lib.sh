@@ -1,9 +1,32 @@
 # Helpers for the end-to-end tests: each test runs the real binary ($1) and checks its
 # state dump (JSON Lines) with jq.
+#
+# A new test sources this file first (`source "$(dirname "$0")/lib.sh"`) and gets, for
+# free:
+# - WORK, a scratch folder of its own, removed at exit with every process it started.
+# - HOME and XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_STATE_HOME and
+#   XDG_RUNTIME_DIR inside WORK: a run of the game without --data-dir writes into
+#   $WORK/home/.local/share/petals/petals/, never into the player's own file area. Give
+#   --data-dir "$WORK/data" anyway where the test reads the files back.
+# - start_x [WxH]: an X server of its own on a free display number (DISPLAY exported),
+#   so windowed tests run side by side with everything else; start_wm adds a window
+#   manager. The X server starts only when called: a headless test needs none.
+# - Waiting on events, never on the clock: wait_window, wait_dump FILTER [SECONDS] and
+#   wait_frames N (N more frames dumped) poll for what the game shows; a fixed sleep only
+#   stands for a human's press or pause, never for the game being done.
 set -euo pipefail
 
 PETALS=${1:?usage: $0 path/to/petals}
 WORK=$(mktemp -d)
+export HOME="$WORK/home"
+export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+# The user's session (screen, Wayland compositor, sound server) is out of reach too: a
+# window opens only on the test's own X server (start_x), sound goes nowhere.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 XVFB_PID=""
 GAME_PID=""
 WM_PID=""
@@ -52,6 +75,24 @@ wait_window() {
     sleep 0.1
   done
   fail "the game window did not appear"
+}
+
+# Waits until the game has dumped a frame $1 frames after the one dumped last (up to $2 s,
+# default 20): time that passes in the game, whatever the machine's load.
+wait_frames() {
+  local now
+  now=$(last_dump | jq '.frame')
+  wait_dump ".frame >= $((now + $1))" "${2:-20}"
+}
+
+# Waits up to $2 s (default 10) for the file $1 to be there and not empty; 1 if it is not.
+wait_file() {
+  local file=$1 seconds=${2:-10}
+  for _ in $(seq $((seconds * 10))); do
+    [ -s "$file" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Waits until the last dumped frame satisfies the jq filter $1 (true/false), up to $2 s.

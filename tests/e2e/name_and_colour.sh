@@ -12,9 +12,9 @@ click_room() {  # x y in room units
   wx=$(awk -v x="$1" 'BEGIN { printf "%d", x * 0.675 + 0.5 }')
   wy=$(awk -v y="$2" 'BEGIN { printf "%d", (y + 71) * 0.675 + 0.5 }')
   xdotool mousemove --window "$win" "$wx" "$wy" mousedown 1
-  sleep 0.08
+  wait_frames 2
   xdotool mouseup 1
-  sleep 0.15
+  wait_frames 2
 }
 
 wait_dump '[.instances[] | select(.kind == "o_text_field" and .y == 640)] | length == 1'

@@ -121,23 +121,34 @@ run_row() {
   local rc=0 until_line
   until_line=$(settled "$state" "$pattern")
   "$PETALS" --headless --seed "$seed" --system "$system" --promo-server "$base" --data-dir "$dir" \
-    --dump "$dir/dump.jsonl" --log "$dir/log.txt" --frames 100000000 &
+    --dump "$dir/dump.jsonl" --dump-every 60 --log "$dir/log.txt" --frames 100000000 &
   local gpid=$!
   for _ in $(seq 400); do grep -Eq "$until_line" "$dir/log.txt" 2>/dev/null && break; sleep 0.1; done
-  # A moment more: a shown overlay suspends the rest after 30 frames, and a wrong turn
-  # after the settling line would show in the dump.
-  sleep 0.5
+  # 60 frames more, counted in dumps (one every 60 frames; the first may come right
+  # after the line): a shown overlay suspends the rest after 30 frames, and a wrong turn
+  # after the settling line would show in the dump. However busy the machine.
+  local dumps
+  dumps=$(wc -l <"$dir/dump.jsonl" 2>/dev/null || echo 0)
+  for _ in $(seq 200); do
+    [ "$(wc -l <"$dir/dump.jsonl")" -ge $((dumps + 2)) ] && break
+    sleep 0.1
+  done
   kill -TERM "$gpid" 2>/dev/null || true
   wait "$gpid" || rc=$?
   [ -n "$pid" ] && { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+  # The closing dump with the whole run's log and one record a transfer (a transfer that
+  # a dump came in the middle of has a second record, its end, in a later dump).
+  [ "$rc" -ne 0 ] || jq -s '. as $all | $all[-1] | .log = [$all[].log[]]
+    | .platform.requests = ([$all[].platform.requests[]] | group_by(.id) | map(.[-1]))' \
+    "$dir/dump.jsonl" >"$dir/run.json" || rc=$?
   if [ "$rc" -ne 0 ]; then
     echo "$name: the game ended with $rc" >"$dir/verdict"
-  elif ! jq -e --arg re "$pattern" "$PRELUDE ($state) and logged(\$re)" "$dir/dump.jsonl" \
+  elif ! jq -e --arg re "$pattern" "$PRELUDE ($state) and logged(\$re)" "$dir/run.json" \
     >/dev/null; then
     {
       echo "$name: expected $state and a log line like /$pattern/"
-      jq -c "$PRELUDE house.fields // \"no overlay\" | del(.images?, .appids?)" "$dir/dump.jsonl"
-      jq -r '.log[]' "$dir/dump.jsonl" | grep -v '^[-0-9. ]*$' | grep -v startup | tail -n 12
+      jq -c "$PRELUDE house.fields // \"no overlay\" | del(.images?, .appids?)" "$dir/run.json"
+      jq -r '.log[]' "$dir/run.json" | grep -v '^[-0-9. ]*$' | grep -v startup | tail -n 12
       cat "$dir/server.log" 2>/dev/null | tail -n 5
     } >"$dir/verdict"
   else

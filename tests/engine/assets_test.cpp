@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/baked_image.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/svg_check.h"
 #include "engine/platform/sdl/sound_files.h"
 
 namespace {
@@ -115,6 +116,21 @@ TEST_F(Assets, EveryFrameHasABakedImageOfExactlyItsSvgsPixels) {
                                 std::size_t(rgba->w) * 4) != 0;
             EXPECT_EQ(differing, 0) << svg << ": rows that differ";
             SDL_FreeSurface(rgba);
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
+}
+
+// A build without its baked images would fall back on the SVGs, and the install check
+// would then hold each to being whole XML: every one of ours is.
+TEST_F(Assets, EverySvgFrameIsAWholeXmlDocument) {
+    int checked = 0;
+    for (const std::string& name : manifestNames())
+        for (int k = 0;; ++k) {
+            const fs::path svg = kAssets / "sprites" / name / (std::to_string(k) + ".svg");
+            if (!fs::exists(svg)) break;
+            std::string error;
+            EXPECT_TRUE(engine::isWholeXml(svg.string(), error)) << svg << ": " << error;
             ++checked;
         }
     EXPECT_GT(checked, 0);

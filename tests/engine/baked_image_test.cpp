@@ -73,6 +73,7 @@ TEST_P(RoundTrip, GivesBackEveryPixel) {
     EXPECT_EQ(out.w, p.w);
     EXPECT_EQ(out.h, p.h);
     EXPECT_TRUE(out.rgba == in);
+    EXPECT_TRUE(engine::checkBaked(file.data(), file.size(), error)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RoundTrip, ::testing::ValuesIn(kPictures),
@@ -136,14 +137,17 @@ const Damage kDamage[] = {
 
 class Damaged : public ::testing::TestWithParam<Damage> {};
 
+// The install check's walk over the codes refuses it too, for the same reason.
 TEST_P(Damaged, IsRefusedWithAReason) {
     const std::vector<std::uint8_t> in = pixels(kPictures[7]);
     std::vector<std::uint8_t> file = engine::encodeBaked(in.data(), 97, 41, 97 * 4);
     GetParam().apply(file);
     BakedImage out;
-    std::string error;
+    std::string error, checkError;
     EXPECT_FALSE(engine::decodeBaked(file.data(), file.size(), out, error));
     EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(engine::checkBaked(file.data(), file.size(), checkError));
+    EXPECT_EQ(checkError, error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kDamage),
@@ -199,5 +203,60 @@ TEST_F(BakedSprites, ADamagedOneIsLoggedAndTheSvgDrawnInstead) {
     EXPECT_NE(lines[0].find("0.pxl"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("0.svg instead"), std::string::npos) << lines[0];
 }
+
+// What the install check makes of one frame: a whole baked picture vouches for it
+// whatever its SVG; without one the SVG must parse, draw and show something.
+struct FrameCase {
+    const char* name;
+    const char* svg;  // the SVG's content
+    int baked;        // 0: none, 1: a good one, 2: one cut short
+    bool drawable;
+    const char* why;  // a part of the reason
+};
+
+const char* const kGoodSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4">)"
+                             R"(<rect x="0" y="0" width="4" height="4" fill="#ff0000"/></svg>)";
+
+const FrameCase kFrames[] = {
+    {"svg_alone", kGoodSvg, 0, true, ""},
+    {"good_baked_picture_with_a_broken_svg", "not an svg", 1, true, ""},
+    {"damaged_baked_picture_with_a_good_svg", kGoodSvg, 2, true, ""},
+    {"svg_cut_short",
+     R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect x="0" )", 0, false,
+     "it has no baked picture, and the SVG does not parse (line 1: "},
+    {"svg_of_garbage", "not an svg", 0, false, "the SVG does not parse (line 1: syntax error)"},
+    {"xml_that_is_no_svg", "<html/>", 0, false, "SDL_image cannot draw the SVG"},
+    {"svg_that_draws_nothing", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"/>)",
+     0, false, "the SVG draws nothing"},
+    {"both_broken", "not an svg", 2, false,
+     "its baked picture is damaged (the baked image is cut short or has bytes beyond its end), "
+     "and the SVG does not parse"},
+};
+
+class FrameCheck : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameCheck, SaysWhetherTheFrameCanBeDrawn) {
+    const FrameCase& c = GetParam();
+    const std::filesystem::path dir = sdl_test::tempDir("frame_check");
+    std::ofstream(dir / "0.svg") << c.svg;
+    if (c.baked) {
+        std::vector<std::uint8_t> px(8 * 4 * 4, 255);
+        std::vector<std::uint8_t> file = engine::encodeBaked(px.data(), 8, 4, 32);
+        if (c.baked == 2) file.resize(file.size() - 1);
+        std::ofstream out(dir / "0.pxl", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    std::string why;
+    EXPECT_EQ(engine::checkFrame((dir / "0.svg").string(), why), c.drawable);
+    if (c.drawable) {
+        EXPECT_EQ(why, "");
+    } else {
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameCheck, ::testing::ValuesIn(kFrames),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

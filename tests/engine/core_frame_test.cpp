@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"child:create", "child:held", "child:step", "child:endstep"}},
                       MadeDuring{"held", {"child:create", "child:step", "child:endstep"}},
                       MadeDuring{"step", {"child:create", "child:endstep"}},
-                      MadeDuring{"endstep", {"child:create"}}));
+                      MadeDuring{"endstep", {"child:create"}}),
+    [](const auto& p) { return std::string(p.param.pass); });
 
 TEST_F(FrameTest, AnInstanceCreatedInTheFrameIsDrawnThatFrame) {
     oneRoom();
@@ -253,7 +254,8 @@ TEST_P(DestroyedDuring, RunsNothingMoreThatFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, DestroyedDuring,
-                         ::testing::Values("alarm0", "held", "step", "endstep", "draw"));
+                         ::testing::Values("alarm0", "held", "step", "endstep", "draw"),
+                         [](const auto& p) { return std::string(p.param); });
 
 TEST_F(FrameTest, DestroyingTwiceRunsDestroyOnce) {
     auto* a = spawn("a");
@@ -289,7 +291,8 @@ TEST_P(AlarmDelay, FiresExactlyNFramesLaterOnce) {
     EXPECT_EQ(fired, (std::vector<long long>{setAt + n}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, AlarmDelay, ::testing::Values(1, 2, 5, 30));
+INSTANTIATE_TEST_SUITE_P(Delays, AlarmDelay, ::testing::Values(1, 2, 5, 30),
+                         [](const auto& p) { return "frames_" + std::to_string(p.param); });
 
 TEST_F(FrameTest, NegativeAlarmsAreOff) {
     auto* a = spawn("a");

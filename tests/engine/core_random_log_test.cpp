@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ TEST_P(Whole, GivesBothEndsAndOnlyTheRangeBetween) {
     EXPECT_EQ(static_cast<long long>(seen.size()), n + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, Whole, ::testing::Values(0, 1, 2, 7, 10, 36, 719));
+INSTANTIATE_TEST_SUITE_P(Ranges, Whole, ::testing::Values(0, 1, 2, 7, 10, 36, 719),
+                         [](const auto& p) { return "up_to_" + std::to_string(p.param); });
 
 TEST(RandomTest, WholeOfANegativeRangeIsZero) {
     engine::Random random(5);
@@ -59,7 +61,11 @@ TEST_P(Real, StaysInTheHalfOpenRangeAndCoversIt) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Real,
                          ::testing::Values(RealCase{0, 1}, RealCase{-5, 5}, RealCase{2.5, 2.6},
-                                           RealCase{-360, -180}, RealCase{0, 1e-9}));
+                                           RealCase{-360, -180}, RealCase{0, 1e-9}),
+                         [](const auto& p) {
+                             return testing_support::numberName(p.param.a) + "_to_" +
+                                    testing_support::numberName(p.param.b);
+                         });
 
 TEST(RandomTest, AnEmptyOrReversedRealRangeGivesItsStart) {
     engine::Random random(3);
@@ -142,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Values, NumberText,
                                            NumberCase{0.5, "0.50"}, NumberCase{-0.25, "-0.25"},
                                            NumberCase{123.456, "123.46"},
                                            NumberCase{1e6, "1000000"}, NumberCase{2.999, "3.00"},
-                                           NumberCase{1280, "1280"}));
+                                           NumberCase{1280, "1280"}),
+                         [](const auto& p) { return testing_support::numberName(p.param.value); });
 
 TEST(LogTest, TakeGivesTheLinesSinceTheLastTakeInOrder) {
     engine::Log log;
@@ -157,12 +164,35 @@ TEST(LogTest, TakeGivesTheLinesSinceTheLastTakeInOrder) {
     EXPECT_EQ(log.take(), (std::vector<std::string>{"four"}));
 }
 
+TEST(LogTest, LinesNotKeptStillReachTheSinkButNotTake) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / "unkept.log";
+    engine::Log log;
+    log.toStderr(false);
+    ASSERT_TRUE(log.openFile(path.string()));
+    log.line("kept");
+    log.keepLines(false);
+    EXPECT_TRUE(log.take().empty()) << "what was kept goes when keeping stops";
+    log.line("written");
+    log.warn("warned");
+    EXPECT_TRUE(log.take().empty());
+    log.keepLines(true);
+    log.line("again");
+    EXPECT_EQ(log.take(), std::vector<std::string>{"again"});
+    std::ifstream in(path);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(all, "kept\nwritten\nwarned\nagain\n");
+}
+
 TEST(LogTest, AFileGetsEveryLineAndAnUnopenablePathIsRefused) {
     const auto path = std::filesystem::temp_directory_path() / "petals_core_log_test.txt";
     {
         engine::Log log;
         log.toStderr(false);
-        EXPECT_FALSE(log.openFile("/nonexistent-dir/x/log.txt"));
+        std::string why;
+        EXPECT_FALSE(log.openFile("/nonexistent-dir/x/log.txt", &why));
+        EXPECT_EQ(why, "No such file or directory") << "the system's reason, for the terminal";
+        EXPECT_FALSE(log.openFile(std::filesystem::temp_directory_path().string(), &why));
+        EXPECT_EQ(why, "Is a directory");
         ASSERT_TRUE(log.openFile(path.string()));
         log.line("first");
         log.line("second 1.60");

@@ -5,6 +5,7 @@
 
 #include "engine/gfx/recording_canvas.h"
 #include "tests/engine/core_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace core_test {
 namespace {
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "globalreleased",
                           {"populate middle", "middle:create", "keeper:step", "keeper:endstep"}},
                       ChangeCase{"step", {"populate middle", "middle:create", "keeper:endstep"}},
-                      ChangeCase{"endstep", {"populate middle", "middle:create"}}));
+                      ChangeCase{"endstep", {"populate middle", "middle:create"}}),
+    [](const auto& p) { return std::string(p.param.handler); });
 
 TEST_F(RoomTest, ARoomEnteredMidFrameKeepsItsAnimationsForTheNextFrame) {
     world.start();
@@ -398,7 +400,15 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{-1, 1, 0, 0, -5, 0, false},
                       HitCase{1, 1, 180, 0, 5, 0, true},  // turned half round
                       HitCase{1, 1, 90, 0, 0, 5, true},   // a quarter turn: left goes down
-                      HitCase{1, 1, 90, 0, 0, -5, false}, HitCase{0, 1, 0, 0, -5, 0, false}));
+                      HitCase{1, 1, 90, 0, 0, -5, false}, HitCase{0, 1, 0, 0, -5, 0, false}),
+    [](const auto& p) {
+        const HitCase& c = p.param;
+        return "scale_" + testing_support::numberName(c.xscale) + "_" +
+               testing_support::numberName(c.yscale) + "_angle_" +
+               testing_support::numberName(c.angle) + "_frame_" + std::to_string(c.frame) + "_at_" +
+               testing_support::numberName(c.px) + "_" + testing_support::numberName(c.py) +
+               (c.hit ? "_hits" : "_misses");
+    });
 
 // The collision shape's box as it stands: the solid part (left half) placed, scaled, turned.
 struct BoxCase {
@@ -428,7 +438,12 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BoundingBox,
                                            BoxCase{2, 2, 0, {80, 80, 100, 120}},
                                            BoxCase{-1, 1, 0, {100, 90, 110, 110}},
                                            BoxCase{1, 1, 90, {90, 100, 110, 110}},
-                                           BoxCase{1, 1, 180, {100, 90, 110, 110}}));
+                                           BoxCase{1, 1, 180, {100, 90, 110, 110}}),
+                         [](const auto& p) {
+                             return "scale_" + testing_support::numberName(p.param.xscale) + "_" +
+                                    testing_support::numberName(p.param.yscale) + "_angle_" +
+                                    testing_support::numberName(p.param.angle);
+                         });
 
 TEST_F(InputTest, PressedNeedsASpriteAndGlobalHandlersReachEveryone) {
     auto* over = spawn<Sprited>("over", 100, 100);

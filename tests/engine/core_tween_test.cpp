@@ -14,6 +14,16 @@ using engine::OnEnd;
 using engine::Prop;
 using Lines = std::vector<std::string>;
 
+// Names of the cases below.
+std::string easeName(Ease e) {
+    constexpr const char* names[] = {"entrance", "exit", "snap_back", "release"};
+    return names[static_cast<int>(e)];
+}
+std::string propName(Prop p) {
+    constexpr const char* names[] = {"x", "y", "xscale", "yscale", "angle", "scale"};
+    return names[static_cast<int>(p)];
+}
+
 class TweenTest : public ::testing::Test, public CoreWorld {
 protected:
     TweenTest() {
@@ -60,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{Prop::YScale, Ease::Release, 0.7, {10, 20, 0.5, 0.7, 30}},
                       EndCase{Prop::Angle, Ease::SnapBack, -721.3, {10, 20, 0.5, 0.25, -721.3}},
                       EndCase{Prop::Scale, Ease::Entrance, 1.1, {10, 20, 1.1, 1.1, 30}},
-                      EndCase{Prop::Scale, Ease::Exit, 0, {10, 20, 0, 0, 30}}));
+                      EndCase{Prop::Scale, Ease::Exit, 0, {10, 20, 0, 0, 30}}),
+    [](const auto& p) { return propName(p.param.prop) + "_" + easeName(p.param.curve); });
 
 TEST_F(TweenTest, SeveralPropertiesInOneRequestAllEndTogether) {
     const auto h = tweens().start(*target, {{Prop::X, 640}, {Prop::Y, -3.3}, {Prop::Scale, 2}}, 0.5,
@@ -116,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Seconds, Duration,
                          ::testing::Values(DurationCase{1.0 / 60, 1}, DurationCase{0.1, 6},
                                            DurationCase{0.25, 15}, DurationCase{0.5, 30},
                                            DurationCase{1.0, 60}, DurationCase{1.6, 96},
-                                           DurationCase{3.0, 180}));
+                                           DurationCase{3.0, 180}),
+                         [](const auto& p) { return "frames_" + std::to_string(p.param.frames); });
 
 TEST_F(TweenTest, ZeroOrNegativeSecondsEndOnTheNextUpdate) {
     for (const double seconds : {0.0, -2.0}) {
@@ -255,7 +267,8 @@ TEST_P(Curve, StartsAtZeroEndsExactlyAtOneAndIsContinuousThere) {
 
 INSTANTIATE_TEST_SUITE_P(AllFour, Curve,
                          ::testing::Values(Ease::Entrance, Ease::Exit, Ease::SnapBack,
-                                           Ease::Release));
+                                           Ease::Release),
+                         [](const auto& p) { return easeName(p.param); });
 
 std::vector<double> sampled(Ease c) {
     std::vector<double> v;

@@ -61,6 +61,27 @@ std::string text(const engine::Record& r, const std::string& key) {
     return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : "?";
 }
 
+// Answers a server library would not send, by path on the raw server.
+std::map<std::string, std::string> rawAnswers() {
+    const std::string ok = "Content-Length: 2\r\n\r\nok";
+    std::string manyHeaders = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; manyHeaders.size() < (400u << 10); ++i)
+        manyHeaders += "X-Header-" + std::to_string(i) + ": some value\r\n";
+    return {
+        {"/http09", "a body with no status line before it\r\n"},
+        {"/bad_version", "HTTP/1.1 abc OK\r\n" + ok},
+        {"/bad_code", "HTTP/1.1 2000 OK\r\n" + ok},
+        {"/no_colon", "HTTP/1.1 200 OK\r\nA header without its colon\r\n" + ok},
+        {"/bad_length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nok"},
+        {"/bad_chunk",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nok\r\n0\r\n\r\n"},
+        {"/many_headers", manyHeaders + ok},
+        {"/long_line", "HTTP/1.1 200 OK\r\nX-Long: " + std::string(300u << 10, 'a') + "\r\n" + ok},
+        {"/nothing", ""},
+        {"/redirect_bad", "HTTP/1.1 302 Found\r\nLocation: http://[::1\r\n" + ok},
+    };
+}
+
 class HttpClient : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,12 +107,14 @@ protected:
     engine::NullPlatform platform;
     engine::SpriteBank sprites;
     http_test::TestServer server;
+    http_test::RawServer raw{rawAnswers()};
 };
 
 struct Row {
     const char* name;
     bool post;
-    const char* address;  // a path on the test server, or a whole address
+    const char* address;  // a path on the test server, "raw:" and a path on the raw one, or
+                          // a whole address
     int status;
     const char* httpStatus;  // "" when no server answered
     int spriteW, spriteH;    // 0 x 0: no picture
@@ -118,7 +141,7 @@ const Row kRows[] = {
     {"png_zero_high", false, "/zero_high.png", 0, "200", 0, 0,
      "no picture: the PNG header gives a size of 8 x 0", ""},
     {"png_huge_header", false, "/huge_header.png", -1, "200", 0, 0,
-     "picture larger than 4096 x 4096 (100000 x 100000)", ""},
+     "picture larger than 1048576 pixels (100000 x 100000)", ""},
     {"not_a_png", false, "/not_png", 0, "200", 0, 0, "no picture: not a PNG", ""},
     {"huge_body_unstated", false, "/huge_stream", -1, "200", 0, 0, "body larger than 64 KiB", ""},
     {"huge_body_stated", false, "/huge_stated", -1, "200", 0, 0, "body larger than 64 KiB", ""},
@@ -128,6 +151,26 @@ const Row kRows[] = {
     {"redirect_loop", false, "/loop", -1, "302", 0, 0, "more than 3 redirects", ""},
     {"not_http", false, "ftp://127.0.0.1/ok.png", -1, "", 0, 0,
      "only http and https addresses are fetched", ""},
+    // Each way an answer can be wrong has its own words.
+    {"http09_answer", false, "raw:/http09", -1, "", 0, 0, "not an HTTP answer (no status line)",
+     ""},
+    {"bad_status_version", false, "raw:/bad_version", -1, "", 0, 0,
+     "bad status line (Unsupported HTTP version in response)", ""},
+    {"bad_status_code", false, "raw:/bad_code", -1, "", 0, 0,
+     "bad status line (Unsupported response code in HTTP response)", ""},
+    {"header_without_colon", false, "raw:/no_colon", -1, "200", 0, 0,
+     "malformed answer (Header without colon)", ""},
+    {"bad_content_length", false, "raw:/bad_length", -1, "200", 0, 0,
+     "malformed answer (Invalid Content-Length: value)", ""},
+    {"bad_chunk", false, "raw:/bad_chunk", -1, "200", 0, 0,
+     "damaged chunked body (Illegal or missing hexadecimal sequence in chunked-encoding)", ""},
+    {"too_many_headers", false, "raw:/many_headers", -1, "200", 0, 0, "headers larger than 64 KiB",
+     ""},
+    {"endless_header_line", false, "raw:/long_line", -1, "200", 0, 0,
+     "a header line longer than 100 KiB", ""},
+    {"empty_reply", false, "raw:/nothing", -1, "", 0, 0, "connection closed before any answer", ""},
+    {"redirect_to_an_unreadable_address", false, "raw:/redirect_bad", -1, "302", 0, 0,
+     "redirect to an address that cannot be read", ""},
     {"post_echo", true, "/echo", 0, "200", 0, 0, "", "echo:hello"},
     {"post_answer_too_long", true, "/big_answer", -1, "200", 0, 0, "body larger than 4 KiB", ""},
     {"post_server_error", true, "/error", -1, "500", 0, 0, "HTTP status 500", ""},
@@ -150,7 +193,10 @@ TEST_F(HttpClient, EachAnswerCompletesAsItShould) {
     std::vector<std::string> urls;
     for (const Row& row : kRows) {
         const std::string address = row.address;
-        urls.push_back(address[0] == '/' ? server.url(address) : address);
+        if (address.rfind("raw:", 0) == 0)
+            urls.push_back(raw.url(address.substr(4)));
+        else
+            urls.push_back(address[0] == '/' ? server.url(address) : address);
         engine::CurlHttp& http = clientFor(row.cut);
         ids.push_back(row.post ? http.post(urls.back(), "hello") : http.loadImage(urls.back()));
     }
@@ -352,6 +398,10 @@ TEST_F(HttpOnPlatform, PicturesArriveAsSpritesWithTexturesBeforeTheirEvent) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_FALSE(sprite->textureWaiting(0));  // made when it arrived, not when drawn
     EXPECT_NE(sprite->texture(0), nullptr);
+    // The mask and the frame's flags, made off the main thread, are the picture's.
+    EXPECT_TRUE(sprite->frame(0).opaque);
+    EXPECT_TRUE(
+        sprite->solidAt(0, http_test::TestServer::kOkW - 1, http_test::TestServer::kOkH - 1));
 }
 
 TEST_F(HttpOnPlatform, ARestartAbandonsTheOldWorldsTransfersAndPictures) {

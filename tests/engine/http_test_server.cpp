@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -171,6 +172,69 @@ TestServer::~TestServer() {
 
 std::string TestServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+RawServer::RawServer(std::map<std::string, std::string> answers) : answers_(std::move(answers)) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(listener_, 64) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("raw test server: cannot listen");
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { accept(); });
+}
+
+RawServer::~RawServer() {
+    stopping_ = true;
+    acceptor_.join();
+    close(listener_);
+    std::lock_guard lock(mutex_);
+    for (std::thread& t : connections_) t.join();
+}
+
+std::string RawServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void RawServer::accept() {
+    while (!stopping_) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, 20) <= 0) continue;
+        const int connection = ::accept(listener_, nullptr, nullptr);
+        if (connection < 0) continue;
+        std::lock_guard lock(mutex_);
+        connections_.emplace_back([this, connection] { answer(connection); });
+    }
+}
+
+void RawServer::answer(int connection) {
+    // The request up to its blank line, then the answer its path names.
+    std::string request;
+    char buffer[4096];
+    while (!stopping_ && request.find("\r\n\r\n") == std::string::npos) {
+        pollfd readable{connection, POLLIN, 0};
+        if (poll(&readable, 1, 20) <= 0) continue;
+        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        request.append(buffer, std::size_t(got));
+    }
+    const std::size_t from = request.find(' ') + 1, to = request.find(' ', from);
+    const auto found = answers_.find(request.substr(from, to - from));
+    const std::string reply = found != answers_.end()
+                                  ? found->second
+                                  : "HTTP/1.1 404 Nothing\r\nContent-Length: 0\r\n\r\n";
+    for (std::size_t sent = 0; sent < reply.size() && !stopping_;) {
+        // A client that gives up mid-answer closes its end: no SIGPIPE for that.
+        const ssize_t n = send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += std::size_t(n);
+    }
+    shutdown(connection, SHUT_WR);
+    close(connection);
 }
 
 int closedPort() {

@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -44,6 +47,32 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> handled_{0};
+};
+
+// A loopback TCP server with no HTTP library in it: each connection gets the bytes that
+// its request's path names, exactly as given, and is then closed. For answers that a real
+// server library would never send (no status line, broken headers, endless lines).
+class RawServer {
+public:
+    explicit RawServer(std::map<std::string, std::string> answers);
+    ~RawServer();
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
+
+    // http://127.0.0.1:<port><path>
+    std::string url(const std::string& path) const;
+
+private:
+    void accept();
+    void answer(int connection);
+
+    const std::map<std::string, std::string> answers_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<std::thread> connections_;  // guarded by mutex_
 };
 
 // A port on 127.0.0.1 that nothing listens on (bound, then closed).

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/url_policy.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -148,6 +151,36 @@ TEST(DefaultWindow, PortraitNineBySixteenWithinNinetyPercentCentred) {
     }
 }
 
+// A window asked for by size keeps it when it fits the usable area; a larger one becomes
+// the largest of its shape that fits, centred, and never loses a side to rounding.
+TEST(AskedWindow, ReducedToTheUsableAreaKeepingItsShape) {
+    const struct {
+        int w, h;
+        engine::WindowRect usable, window;
+        bool reduced;
+    } cases[] = {
+        {600, 400, {0, 0, 1366, 768}, {383, 184, 600, 400}, false},
+        {1366, 768, {0, 0, 1366, 768}, {0, 0, 1366, 768}, false},  // exactly the area
+        {1367, 768, {0, 0, 1366, 768}, {0, 0, 1366, 767}, true},   // one pixel too wide
+        {16384, 16384, {0, 0, 1366, 768}, {299, 0, 768, 768}, true},
+        {3000, 1000, {0, 0, 1366, 768}, {0, 156, 1366, 455}, true},
+        {1000, 2000, {1920, 27, 1080, 1893}, {1987, 27, 946, 1893}, true},  // a second display
+        {16384, 1, {0, 0, 1366, 768}, {0, 383, 1366, 1}, true},             // never a side of 0
+    };
+    for (const auto& c : cases) {
+        bool reduced = !c.reduced;
+        const engine::WindowRect w = engine::askedWindowIn(c.w, c.h, c.usable, reduced);
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+        EXPECT_EQ(reduced, c.reduced) << what;
+        EXPECT_EQ(w.x, c.window.x) << what;
+        EXPECT_EQ(w.y, c.window.y) << what;
+        EXPECT_EQ(w.w, c.window.w) << what;
+        EXPECT_EQ(w.h, c.window.h) << what;
+        EXPECT_LE(w.w, c.usable.w) << what;
+        EXPECT_LE(w.h, c.usable.h) << what;
+    }
+}
+
 TEST(FileArea, TheDataFolderIsMadeAndEndsInASlash) {
     const auto root = sdl_test::tempDir("area");
     for (const std::string& given : {(root / "a" / "b").string(), (root / "c").string() + "/"}) {
@@ -164,6 +197,28 @@ TEST(FileArea, TheDataFolderIsMadeAndEndsInASlash) {
         EXPECT_EQ(area.back(), '/');
         EXPECT_EQ(area.find("//"), std::string::npos) << area;
     }
+    std::filesystem::remove_all(root);
+}
+
+// Other programs (the picture viewer of a desktop share) are handed file:// addresses
+// of the file area, and "file://w2/share.png" would name a host "w2".
+TEST(FileArea, ARelativeDataFolderBecomesAbsolute) {
+    const auto root = std::filesystem::canonical(sdl_test::tempDir("relative"));
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    std::string problem;
+    const std::string plain = engine::fileAreaFor("w2", problem);
+    const std::string dotted = engine::fileAreaFor("./w2/", problem);
+    EXPECT_TRUE(problem.empty()) << problem;
+    { std::ofstream("a_file") << "x"; }
+    const std::string unmakeable = engine::fileAreaFor("a_file/area", problem);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(plain, root.string() + "/w2/");
+    EXPECT_EQ(dotted, plain);
+    EXPECT_EQ(unmakeable, root.string() + "/a_file/area/");
+    EXPECT_FALSE(problem.empty());
+    EXPECT_EQ(engine::fileAddress(plain + "share.png"),
+              "file://" + root.string() + "/w2/share.png");
     std::filesystem::remove_all(root);
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/utf8.h"
+#include "engine/gfx/fit_text.h"
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/text_cache.h"
@@ -325,6 +327,64 @@ TEST_F(Render, TextCacheDropsTheLeastRecentlyUsedLine) {
     cache.get(font, "font1", "b", log);  // dropped first
     EXPECT_EQ(cache.misses(), 5);
     EXPECT_EQ(cache.get(font, "font1", "", log), nullptr);
+}
+
+// A line the renderer cannot hold as one texture (here: wider than 500 pixels) draws
+// nothing; it is logged the first time, not in every frame that asks for it, and tried
+// again only once the font changes.
+TEST_F(Render, ALineTooWideForATextureIsLoggedOnce) {
+    engine::TextCache cache(platform->renderer(), 8, 500);
+    TTF_Font* font = platform->fonts().find("font1");
+    ASSERT_NE(font, nullptr);
+    const std::string wide = "For you " + std::string(60, 'A');
+    log.take();
+    for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(cache.get(font, "font1", wide, log), nullptr);
+    EXPECT_NE(cache.get(font, "font1", "Loves you", log), nullptr);
+    std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"For you AAAA"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("(68 characters)"), std::string::npos) << lines[0];
+    EXPECT_EQ(cache.misses(), 2);
+    cache.clear();
+    EXPECT_EQ(cache.get(font, "font1", wide, log), nullptr);
+    EXPECT_EQ(log.take().size(), 1u);
+}
+
+// Names of any length, in the game's own font, stay between margins 20 units from the
+// edges of an 800-unit view: shrunk to half size, then cut with the font's own "…".
+TEST_F(Render, LongNamesStayInsideTheWidthInTheGamesFont) {
+    auto& canvas = platform->canvas();
+    canvas.setFont("font1");
+    ASSERT_TRUE(canvas.hasGlyph(U'\u2026'));
+    EXPECT_FALSE(canvas.hasGlyph(U'\U0001F600'));
+    for (const std::string letter : {"W", "I", "\xC3\x89"}) {  // É: two bytes
+        for (const int letters : {40, 300, 500}) {
+            std::string name;
+            for (int i = 0; i < letters; ++i) name += letter;
+            SCOPED_TRACE(std::to_string(letters) + " x " + letter);
+            const engine::FittedText fitted = engine::fitText(canvas, "For you " + name, 760, 0.5);
+            EXPECT_GE(fitted.scale, 0.5);
+            EXPECT_TRUE(engine::isUtf8(fitted.text));
+            EXPECT_EQ(fitted.text.rfind("For you " + letter, 0), 0u);
+            EXPECT_TRUE(fitted.cut || letters < 300);
+            if (fitted.cut) {
+                EXPECT_EQ(fitted.text.substr(fitted.text.size() - 3), "\u2026");
+            }
+            EXPECT_LE(canvas.measureText(fitted.text).w * fitted.scale, 760);
+            frame(kRoom, Colour::black(), [&](engine::Canvas& cv) {
+                cv.setHAlign(engine::HAlign::Center);
+                cv.setTextScale(fitted.scale);
+                cv.drawText(400, 300, fitted.text);
+                cv.setTextScale(1);
+                cv.setHAlign(engine::HAlign::Left);
+            });
+            const auto [first, last] = litColumns(300, 40);
+            ASSERT_GE(first, 0) << "nothing drawn";
+            EXPECT_GE(first, 20);
+            EXPECT_LE(last, 780);
+            EXPECT_GT(last - first, 500) << "the line fills most of its width";
+        }
+    }
 }
 
 TEST_F(Render, MissingFontsAndTexturesAreLoggedOnceAndDrawNothing) {

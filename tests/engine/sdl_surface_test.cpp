@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/gfx/sdl_canvas.h"
 #include "sdl_test_support.h"
@@ -155,7 +158,43 @@ TEST_F(Surface, FilesThatCannotBeWrittenAreLoggedNotJournaled) {
     EXPECT_FALSE(platform->screen().saveSurfacePng(0, 0, 0, 10, file("empty.png")));
     platform->sdlScreen().finishWrites();
     EXPECT_TRUE(platform->journal().filesWritten.empty());
-    EXPECT_EQ(log.take().size(), 3u);
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 3u);
+    // The system's own reason, not only that it failed.
+    for (const std::string& line : lines) {
+        if (line.find(bad) != std::string::npos) {
+            EXPECT_NE(line.find("No such file or directory"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(bad) != std::string::npos; }),
+              2);
+}
+
+// A link where a PNG used to be written aside ("<name>.part") is not written through,
+// and the picture lands as a file of its own.
+TEST_F(Surface, ALinkBesideThePictureIsNotWrittenThrough) {
+    const auto elsewhere = sdl_test::tempDir("outside");
+    const std::string outside = (elsewhere / "precious.txt").string();
+    { std::ofstream(outside) << "precious"; }
+    frame(Colour::white(), [](engine::Canvas&) {});
+    for (const std::string name : {"shot.png", "share.png"}) {
+        const std::string path = file(name);
+        std::filesystem::create_symlink(outside, path + ".part");
+        if (name == "shot.png")
+            ASSERT_TRUE(platform->screen().saveScreenshot(path));
+        else
+            ASSERT_TRUE(platform->screen().saveSurfacePng(0, 0, 20, 20, path));
+        platform->sdlScreen().finishWrites();
+        EXPECT_TRUE(written(path));
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::regular)
+            << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(path + ".part")) << name;
+    }
+    std::ifstream in(outside);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "precious");
+    std::filesystem::remove_all(elsewhere);
 }
 
 TEST_F(Surface, CaptureMakesADrawableSpriteOfTheLastFrame) {

@@ -216,36 +216,55 @@ TEST(Controller, TheFirstFrameIsDrawnWithItsBackground) {
 }
 
 // A name has no length limit: the greeting is drawn smaller to fit the visible width
-// (20 units kept free at each edge), the text itself unchanged.
-TEST(Controller, ALongNameShrinksToTheVisibleWidth) {
-    const std::string longName(100, 'A');  // "For you " + 100 letters: 2160 units at 20 each
+// (20 units kept free at each edge), down to half size; a line still too wide there is
+// cut with "…" (60 units here). The text itself stays whole, and the log says once that
+// it was cut. 20 units a character: "For you " and 40 letters is 960 wide.
+TEST(Controller, ALongNameShrinksThenIsCutToStayOnTheScreen) {
+    const std::string ellipsis = "\xE2\x80\xA6";
     const struct {
         const char* name;
-        std::string loveName;
+        std::size_t letters;
         double left, right;  // bounds globals (0, 0: not fitted, the room's width counts)
         bool verdict;        // draw the two-line verdict instead of the greeting
         double scale;
+        std::string drawn;  // "": the text as it is
     } cases[] = {
-        {"short", "Jan", 0, 800, false, 1},
-        {"long", longName, 0, 800, false, 760.0 / 2160},
-        {"long_before_fitting", longName, 0, 0, false, 760.0 / 2160},
-        {"long_landscape_fits", longName, -738, 1538, false, 1},
-        {"verdict_widest_line", longName, 0, 800, true, 760.0 / 2000},
+        {"short", 3, 0, 800, false, 1, ""},
+        {"forty", 40, 0, 800, false, 760.0 / 960, ""},
+        {"forty_before_fitting", 40, 0, 0, false, 760.0 / 960, ""},
+        // 1,520 units at half size: "For you " and 65 letters, then the ellipsis.
+        {"three_hundred", 300, 0, 800, false, 0.5, "For you " + std::string(65, 'A') + ellipsis},
+        {"five_hundred", 500, 0, 800, false, 0.5, "For you " + std::string(65, 'A') + ellipsis},
+        {"landscape_fits", 100, -738, 1538, false, 1, ""},
+        {"verdict_cuts_the_name_line_only", 300, 0, 800, true, 0.5,
+         std::string(73, 'A') + ellipsis + "\nLoves you NOT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FlowerGame game(4, c.loveName);
+        FlowerGame game(4, std::string(c.letters, 'A'));
         game.g().bLeftX = c.left;
         game.g().bRightX = c.right;
         auto* controller = game.world.first<o_controler>();
-        if (c.verdict) controller->text = c.loveName + "\nLoves you NOT";
-        engine::RecordingCanvas canvas;
-        game.world.draw(canvas);
-        const auto texts = canvas.ofKind(engine::DrawCall::Kind::Text);
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].text, controller->text);
-        EXPECT_DOUBLE_EQ(texts[0].xscale, c.scale);
-        EXPECT_EQ(canvas.textScale(), 1) << "the canvas is left as it was";
+        if (c.verdict) controller->text = game.g().love_name + "\nLoves you NOT";
+        const std::string whole = controller->text;
+        game.logLines();
+        for (int frame = 0; frame < 3; ++frame) {
+            engine::RecordingCanvas canvas;
+            game.world.draw(canvas);
+            const auto texts = canvas.ofKind(engine::DrawCall::Kind::Text);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].text, c.drawn.empty() ? whole : c.drawn);
+            EXPECT_DOUBLE_EQ(texts[0].xscale, c.scale);
+            const double right = c.right > c.left ? c.right : 800;
+            EXPECT_LE(canvas.measureText(texts[0].text).w * c.scale,
+                      2 * (std::min(400 - c.left, right - 400) - 20) + 1e-9);
+            EXPECT_EQ(canvas.textScale(), 1) << "the canvas is left as it was";
+        }
+        EXPECT_EQ(controller->text, whole);
+        const std::vector<std::string> lines = game.logLines();
+        EXPECT_EQ(lines.size(), c.drawn.empty() ? 0u : 1u);
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.rfind("text: the flower room's text cuts a text of ", 0), 0u) << line;
     }
 }
 

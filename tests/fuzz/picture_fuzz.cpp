@@ -1,9 +1,8 @@
 // Fuzz target: the picture path of the HTTP client, fed arbitrary bytes as a body. The
-// header check and the decode under the size cap must never crash, and what they say
-// must hold: a decoded picture has the header's size, within the cap and not empty; a
-// refusal keeps no surface.
-#include <SDL.h>
-
+// header check and the decode under the pixel cap must never crash, and what they say
+// must hold: a decoded picture has the header's size, within the cap and not empty, and
+// all its pixels; a refusal keeps no pixels. Built with PETALS_FUZZING, the decoder does
+// not check chunk CRCs, so mutated chunks reach the decoding.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +10,7 @@
 
 namespace {
 
-constexpr int kSide = 4096;  // the game's cap
+constexpr std::uint64_t kPixels = 1u << 20;  // the game's cap
 
 void check(bool holds) {
     if (!holds) __builtin_trap();
@@ -19,30 +18,34 @@ void check(bool holds) {
 
 }  // namespace
 
+// AddressSanitizer's allocator keeps freed memory of each size for reuse; libpng's buffers of
+// ever new sizes then grow the process past libFuzzer's memory limit with little of it live.
+extern "C" const char* __asan_default_options() {
+    return "allocator_release_to_os_interval_ms=500";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using Verdict = engine::DecodedPicture::Verdict;
     const engine::PngHeader header = engine::readPngHeader(data, size);
-    const engine::DecodedPicture picture = engine::decodePicture(data, size, kSide);
+    const engine::DecodedPicture picture = engine::decodePicture(data, size, kPixels);
+    const std::uint64_t stated = std::uint64_t(header.width) * header.height;
     switch (picture.verdict) {
         case Verdict::Decoded: {
-            const SDL_Surface* s = picture.surface.get();
-            check(s != nullptr && header.png);
-            check(s->w > 0 && s->h > 0 && s->w <= kSide && s->h <= kSide);
-            check(std::uint32_t(s->w) == header.width && std::uint32_t(s->h) == header.height);
-            // Every row is readable: a wrong pitch or a short buffer shows here.
-            const auto* bytes = static_cast<const std::uint8_t*>(s->pixels);
+            const engine::BakedImage& p = picture.pixels;
+            check(header.png && p.w > 0 && p.h > 0);
+            check(std::uint32_t(p.w) == header.width && std::uint32_t(p.h) == header.height);
+            check(stated <= kPixels && p.rgba.size() == stated * 4);
+            // Every byte is readable: a short buffer shows here.
             unsigned sum = 0;
-            for (int y = 0; y < s->h; ++y)
-                sum += bytes[std::size_t(y) * std::size_t(s->pitch) + std::size_t(s->pitch) - 1];
-            check(sum < 0xffffffffu);
+            for (const std::uint8_t byte : p.rgba) sum += byte;
+            check(sum <= 255u * p.rgba.size());
             break;
         }
         case Verdict::TooLarge:
-            check(!picture.surface && header.png);
-            check(header.width > std::uint32_t(kSide) || header.height > std::uint32_t(kSide));
+            check(header.png && stated > kPixels && picture.pixels.rgba.empty());
             break;
         case Verdict::NotAPicture:
-            check(!picture.surface && !picture.problem.empty());
+            check(picture.pixels.rgba.empty() && !picture.problem.empty());
             break;
     }
     return 0;

@@ -237,34 +237,58 @@ TEST_F(NameField, TextIsCentredOnXFourHundredWhateverTheFieldsX) {
     EXPECT_EQ(canvas.texts[0].colour, engine::Colour::black());
 }
 
-// The name has no length limit: a text wider than the visible area (20 units kept free
-// at each edge) is drawn smaller, still centred on x 400 and on the field.
-TEST_F(NameField, ALongTextShrinksToFitTheVisibleWidth) {
+// The name has no length limit: a text wider than the field at rest (640 units, 20 kept
+// free at each edge) is drawn smaller, down to half size, and then cut with "…" (30
+// units here), still centred on x 400 and on the field. The text itself stays whole.
+TEST_F(NameField, ALongTextShrinksThenIsCutToStayInsideTheField) {
+    const std::string ellipsis = "\xE2\x80\xA6";
     const struct {
         std::size_t letters;  // 10 units each
-        double left, right;   // bounds globals
+        double left, right;   // bounds globals (0, 0: not fitted)
         double scale;
+        std::size_t shown;  // letters drawn before the ellipsis; 0: the whole text
     } cases[] = {
-        {10, 0, 800, 1},       {76, 0, 800, 1},      {200, 0, 800, 0.38},
-        {200, -80, 880, 0.46}, {200, -738, 1538, 1},
+        {10, 0, 800, 1, 0},        {60, 0, 800, 1, 0},    {100, 0, 800, 0.6, 0},
+        {100, -738, 1538, 0.6, 0}, {120, 0, 800, 0.5, 0}, {300, 0, 800, 0.5, 117},
+        {500, 0, 800, 0.5, 117},   {500, 0, 0, 0.5, 117},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.letters) + " letters");
         globals(tw.world).bLeftX = c.left;
         globals(tw.world).bRightX = c.right;
         field->myTXT = std::string(c.letters, 'W');
+        tw.logLines();
         options_test::RecordingCanvas canvas;
         tw.world.draw(canvas);
         ASSERT_EQ(canvas.texts.size(), 1u);
         const auto& drawn = canvas.texts[0];
-        EXPECT_EQ(drawn.text, field->myTXT);
-        EXPECT_DOUBLE_EQ(drawn.scale, c.scale) << c.letters << " letters";
-        const double width = 10.0 * static_cast<double>(c.letters) * c.scale;
+        EXPECT_EQ(drawn.text, c.shown ? std::string(c.shown, 'W') + ellipsis : field->myTXT);
+        EXPECT_EQ(field->myTXT.size(), c.letters);
+        EXPECT_DOUBLE_EQ(drawn.scale, c.scale);
+        const double width = 10.0 * static_cast<double>(drawn.text.size()) * c.scale;
         EXPECT_DOUBLE_EQ(drawn.x, 400 - width / 2);
         EXPECT_DOUBLE_EQ(drawn.y, 640 - 20 * c.scale / 2);
-        EXPECT_GE(drawn.x, c.left + 20 - 1e-9);
-        EXPECT_LE(drawn.x + width, c.right - 20 + 1e-9);
+        EXPECT_GE(drawn.x, 100 - 1e-9);
+        EXPECT_LE(drawn.x + width, 700 + 1e-9);
         EXPECT_EQ(canvas.textScale(), 1);
     }
+}
+
+// Typed letter by letter, a name past the smallest size is cut anew with every letter;
+// the log says so once, not once a letter or once a frame.
+TEST_F(NameField, CuttingATextIsLoggedOnce) {
+    tw.logLines();
+    for (std::size_t letters = 100; letters <= 160; ++letters) {
+        field->myTXT = std::string(letters, 'A');
+        for (int frame = 0; frame < 2; ++frame) {
+            options_test::RecordingCanvas canvas;
+            tw.world.draw(canvas);
+        }
+    }
+    const std::vector<std::string> lines = tw.logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("text: the name field cuts a text of 121 characters to \"AAA", 0), 0u)
+        << lines[0];
 }
 
 TEST_F(NameField, KeyWhoseKeyboardIsGoneRemovesItself) {

@@ -30,7 +30,8 @@ TEST_F(SaveWorld, TheFileIsOneBase64LineWithoutALineEnd) {
     EXPECT_EQ(readAll(savePath()), engine::base64Encode("noone|1|1|1|1|0|"));
     EXPECT_EQ(readAll(savePath()), "bm9vbmV8MXwxfDF8MXwwfA==");
     EXPECT_EQ(tw.platform.journal().filesWritten, std::vector<std::string>{savePath()});
-    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"KD_save.txt"})
+        << "a temporary file stayed behind";
 }
 
 TEST_F(SaveWorld, AWriteAndAReadGiveBackEverySixValues) {
@@ -76,6 +77,8 @@ struct RecordCase {
     Values expected;
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadingARecord : public SaveWorld, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(ReadingARecord, TakesTheFieldsBeforeEachBarAndKeepsWhatItCannotRead) {
@@ -99,15 +102,34 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"defaults", "noone|1|0|1|1|0|", {"noone", 1, 0, 1, 1, 0}},
         RecordCase{"one_counted_game", "noone|1|1|1|1|0|", {"noone", 1, 1, 1, 1, 0}},
         RecordCase{"empty_name", "|0|2|0|1|5|", {"", 0, 2, 0, 1, 5}},
-        // No escape: the name ends at its bar and every later field moves up one place.
-        RecordCase{"name_with_a_bar", "Ann|Lee|0|2|1|1|0|", {"Ann", 1, 0, 2, 1, 1}},
+        // No escape: the name ends at its bar and every later field moves up one place
+        // ("Lee" is no flag, nor 2 a music flag: both keep their values).
+        RecordCase{"name_with_a_bar", "Ann|Lee|0|2|1|1|0|", {"Ann", 1, 0, 1, 1, 1}},
         RecordCase{"missing_closing_bar", "bob|0|2|0|1|42", {"bob", 0, 2, 0, 1, 9}},
         RecordCase{"non_numbers", "bob|yes|two|1.5|x|1e400|", {"bob", 1, 7, 1, 0, 9}},
         RecordCase{"too_few_fields", "bob|0|", {"bob", 0, 7, 1, 0, 9}},
         RecordCase{"nothing", "", {}},
         RecordCase{"more_than_six", "bob|0|1|0|1|3|extra|7|", {"bob", 0, 1, 0, 1, 3}},
-        RecordCase{"name_not_utf8", "\xff\xfe|0|1|0|1|3|", {"before", 0, 1, 0, 1, 3}}),
+        RecordCase{"name_not_utf8", "\xff\xfe|0|1|0|1|3|", {"before", 0, 1, 0, 1, 3}},
+        RecordCase{
+            "name_with_a_nul", std::string("An\0n|0|1|0|1|3|", 15), {"before", 0, 1, 0, 1, 3}},
+        // Flags are 0 or 1; the count and the high score are whole numbers in range.
+        RecordCase{"flags_out_of_range", "bob|-1|3|2|-5|4|", {"bob", 1, 3, 1, 0, 4}},
+        RecordCase{"count_and_score_too_large", "bob|0|1000001|0|1|1e308|", {"bob", 0, 7, 0, 1, 9}},
+        RecordCase{"count_and_score_negative", "bob|0|-1|0|1|-1e308|", {"bob", 0, 7, 0, 1, 9}},
+        RecordCase{"score_not_whole", "bob|0|2|0|1|2.5|", {"bob", 0, 2, 0, 1, 9}},
+        RecordCase{"largest_taken",
+                   "bob|0|1000000|0|1|999999999999999|",
+                   {"bob", 0, 1000000, 0, 1, 999999999999999}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SaveWorld, ARefusedFieldIsNamedInTheLogWithWhatItHeld) {
+    load_record(tw.world, "bob|-1|0|1|1|1e308|");
+    const auto lines = tw.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "load_data: rate_enabled \"-1\" is not 0 or 1; its value is kept");
+    EXPECT_NE(lines[1].find("highScore \"1e308\""), std::string::npos) << lines[1];
+}
 
 // Files load_data must survive: each leaves every value as it was and says why.
 struct DamagedCase {
@@ -156,6 +178,51 @@ TEST_F(SaveWorld, NoFileOrAFolderInItsPlaceChangesNothing) {
     EXPECT_FALSE(tw.logLines().empty());
 }
 
+// Whatever a crash or another program left where the old writer put its temporary file
+// is neither written through nor in the way: the save is a file of its own.
+struct LeftoverCase {
+    const char* name;
+    void (*plant)(const std::string& at, const std::string& outside);
+};
+
+class ALeftoverTemporaryFile : public SaveWorld,
+                               public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(ALeftoverTemporaryFile, IsLeftAloneAndTheSaveIsWritten) {
+    TempFolder elsewhere;
+    const std::string outside = elsewhere.path + "/precious.txt";
+    writeRaw(outside, "precious");
+    const std::string stale = savePath() + ".tmp";
+    GetParam().plant(stale, outside);
+    const auto planted = std::filesystem::symlink_status(stale).type();
+    tracker->rate_count = 2;
+    save_data(tw.world);
+
+    EXPECT_EQ(readAll(outside), "precious") << "written through the link";
+    EXPECT_EQ(std::filesystem::symlink_status(savePath()).type(),
+              std::filesystem::file_type::regular);
+    EXPECT_EQ(readAll(savePath()), engine::base64Encode("noone|1|2|1|1|0|"));
+    EXPECT_EQ(std::filesystem::symlink_status(stale).type(), planted) << "the leftover was moved";
+    EXPECT_EQ(tw.platform.journal().filesWritten, std::vector<std::string>{savePath()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, ALeftoverTemporaryFile,
+    ::testing::Values(
+        LeftoverCase{"link_to_a_file_outside",
+                     [](const std::string& at, const std::string& outside) {
+                         std::filesystem::create_symlink(outside, at);
+                     }},
+        LeftoverCase{"dangling_link",
+                     [](const std::string& at, const std::string& outside) {
+                         std::filesystem::create_symlink(outside + ".gone", at);
+                     }},
+        LeftoverCase{"stale_file",
+                     [](const std::string& at, const std::string&) { writeRaw(at, "half a sa"); }},
+        LeftoverCase{"folder", [](const std::string& at,
+                                  const std::string&) { std::filesystem::create_directory(at); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // Makes `folder` refuse new files, even to root (immutable), or says it cannot.
 bool lockFolder(const std::string& folder, bool on) {
     if (geteuid() != 0) return ::chmod(folder.c_str(), on ? 0555 : 0755) == 0;
@@ -188,13 +255,44 @@ TEST_F(SaveWorld, AFolderInTheFilesPlaceOrNoFolderAtAllFailsTheWrite) {
     std::filesystem::create_directory(savePath());
     save_data(tw.world);
     EXPECT_TRUE(std::filesystem::is_directory(savePath()));
-    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"KD_save.txt"});
     tw.platform.fileArea_ = folder.path + "/missing/";
     save_data(tw.world);
     EXPECT_TRUE(tw.platform.journal().filesWritten.empty());
     const auto lines = tw.logLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find("No such file"), std::string::npos) << lines[1];
+}
+
+// A file area that cannot be written: the player sees a notice at every failed save,
+// the terminal hears of it once a run (a restart included), the log every time.
+TEST_F(SaveWorld, AFailedSaveIsANoticeEachTimeAndATerminalLineOnce) {
+    tw.log.warningsOnly();  // as a run whose log file could not be opened: the terminal shows
+    tw.platform.fileArea_ = folder.path + "/missing/";
+    ::testing::internal::CaptureStderr();
+    save_data(tw.world);
+    tw.world.restart();
+    tw.frames(1);
+    ASSERT_FALSE(tw.world.exists<o_rate_init>()) << "no restart happened";
+    tracker = tw.world.create<o_rate_init>(0, 0);
+    save_data(tw.world);
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(
+        tw.platform.journal().notices,
+        (std::vector<std::string>{"The game could not be saved", "The game could not be saved"}));
+    EXPECT_EQ(terminal.rfind("petals: the game could not be saved: cannot write " +
+                                 tw.platform.fileArea_ + "KD_save.txt",
+                             0),
+              0u)
+        << terminal;
+    EXPECT_EQ(std::count(terminal.begin(), terminal.end(), '\n'), 1) << terminal;
+    EXPECT_NE(terminal.find("No such file or directory"), std::string::npos) << terminal;
+    const auto lines = tw.logLines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("cannot write") != std::string::npos; }),
+              2);
 }
 
 TEST_F(SaveWorld, ADiskThatFillsDuringTheWriteLeavesTheOldFile) {
@@ -217,7 +315,7 @@ TEST_F(SaveWorld, ADiskThatFillsDuringTheWriteLeavesTheOldFile) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure was not logged";
     EXPECT_EQ(readAll(savePath()), old);
-    EXPECT_FALSE(std::filesystem::exists(savePath() + ".tmp"));
+    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"KD_save.txt"});
 }
 
 // A process saving in a loop is killed at random moments; every time, the file on the
@@ -227,6 +325,7 @@ TEST_F(SaveWorld, KilledAtAnyMomentTheFileIsAlwaysAWholeSave) {
     std::srand(7);
     constexpr int kKills = 300;
     int midWrite = 0;
+    std::size_t files = 1;
     for (int kill = 0; kill < kKills; ++kill) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -242,8 +341,10 @@ TEST_F(SaveWorld, KilledAtAnyMomentTheFileIsAlwaysAWholeSave) {
         ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        // A temporary file left behind shows the kill came in the middle of a write.
-        if (std::filesystem::exists(savePath() + ".tmp")) ++midWrite;
+        // A new temporary file left behind shows the kill came in the middle of a write.
+        const std::size_t now = entries(folder.path).size();
+        if (now > files) ++midWrite;
+        files = now;
         const auto record = engine::base64Decode(readAll(savePath()));
         ASSERT_TRUE(record) << "after kill " << kill << " the file is not base64";
         EXPECT_EQ(std::count(record->begin(), record->end(), '|'), 6)

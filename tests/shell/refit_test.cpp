@@ -132,14 +132,19 @@ TEST(DesktopKeys, MSwitchesSoundOffStoppingWhatPlaysAndOnAgain) {
     EXPECT_EQ(tw.platform.journal().notices, (std::vector<std::string>{"Sound off", "Sound on"}));
 }
 
-TEST(DesktopKeys, SSaysScreenshotSaved) {
-    TestWorld tw;
-    startGame(tw);
-    tw.frames(6);
-    tw.platform.fileArea_ = ::testing::TempDir();
-    key(tw, engine::Key::S);
-    EXPECT_EQ(tw.platform.journal().notices, std::vector<std::string>{"Screenshot saved"});
-    EXPECT_EQ(tw.platform.journal().filesWritten.size(), 1u);
+TEST(DesktopKeys, SSaysWhetherTheScreenshotWasSaved) {
+    for (const bool fails : {false, true}) {
+        TestWorld tw;
+        startGame(tw);
+        tw.frames(6);
+        tw.platform.fileArea_ = ::testing::TempDir();
+        tw.platform.nullScreen().failWrites = fails;
+        key(tw, engine::Key::S);
+        EXPECT_EQ(
+            tw.platform.journal().notices,
+            std::vector<std::string>{fails ? "Screenshot could not be saved" : "Screenshot saved"});
+        EXPECT_EQ(tw.platform.journal().filesWritten.size(), fails ? 0u : 1u);
+    }
 }
 
 }  // namespace

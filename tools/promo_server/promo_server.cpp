@@ -7,6 +7,10 @@
 // watched. Faults can be switched on per request path
 // for tests (--fault; see faults.h).
 //
+// Its answers carry CORS headers, so a page of another origin (the browser build served
+// from elsewhere) may read them. With --site DIR it also serves that folder of static
+// files at / (the browser build's page beside the endpoints it uses).
+//
 // It prints its base address on the first line of standard output (with --port 0 the
 // port is any free one) and logs every request to standard error.
 #include <httplib.h>
@@ -54,6 +58,7 @@ struct Options {
     std::string cards = PROMO_CARDS_DIR;
     std::string selfId = PETALS_STORE_ID;
     std::vector<Fault> faults;
+    std::string site;
     bool quiet = false;
 };
 
@@ -61,7 +66,7 @@ void usage(std::FILE* to) {
     std::fprintf(
         to,
         "usage: promo_server [--host ADDR] [--port N] [--cards DIR] [--self-id ID]\n"
-        "                    [--fault PATH=KIND[@N]]... [--quiet]\n"
+        "                    [--fault PATH=KIND[@N]]... [--site DIR] [--quiet]\n"
         "  --host ADDR     address to listen on (default 127.0.0.1)\n"
         "  --port N        port; 0 picks a free one (default 8765)\n"
         "  --cards DIR     the card pictures card0.png ... card11.png (default: the build's)\n"
@@ -70,6 +75,7 @@ void usage(std::FILE* to) {
         "  --fault PATH=KIND[@N]  answer requests whose file name matches the glob PATH\n"
         "                  with a fault (only the first N of them with @N); kinds:\n"
         "                  %s\n"
+        "  --site DIR      also serve the static files of DIR at /\n"
         "  --quiet         log nothing per request\n",
         faultKindNames());
 }
@@ -103,6 +109,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
                 return false;
             }
             o.faults.push_back(fault);
+        } else if (arg == "--site" && value(v)) {
+            o.site = v;
         } else if (arg == "--quiet") {
             o.quiet = true;
         } else {
@@ -162,6 +170,19 @@ public:
     }
 
     void route(httplib::Server& server) {
+        // Any origin may read the answers: they hold nothing private, and a page served
+        // from another host is the browser build's usual case.
+        server.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+            if (req.path.rfind("/app_promo/", 0) == 0)
+                res.set_header("Access-Control-Allow-Origin", "*");
+        });
+        server.Options(R"(/app_promo/([^/]*))",
+                       [](const httplib::Request&, httplib::Response& res) {
+                           res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+                           res.set_header("Access-Control-Allow-Headers", "Content-Type");
+                           res.set_header("Access-Control-Max-Age", "600");
+                           res.status = 204;
+                       });
         server.Get(R"(/app_promo/([^/]*))", [this](const httplib::Request& req,
                                                    httplib::Response& res) { answer(req, res); });
         server.Post(R"(/app_promo/([^/]*))", [this](const httplib::Request& req,
@@ -358,7 +379,14 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     httplib::Server server;
+    // An answer goes out as headers, then body: with Nagle's algorithm on, the body waits
+    // for the client's delayed acknowledgement of the headers, 40 ms an answer.
+    server.set_tcp_nodelay(true);
     promo.route(server);
+    if (!options.site.empty() && !server.set_mount_point("/", options.site)) {
+        std::fprintf(stderr, "promo_server: --site %s is not a folder\n", options.site.c_str());
+        return 2;
+    }
     int port = options.port;
     if (port == 0) {
         port = server.bind_to_any_port(options.host);

@@ -13,6 +13,7 @@
 #include "engine/platform/net/curl_library.h"
 #include "engine/platform/net/curl_transfer.h"
 #include "engine/platform/net/picture_decode.h"
+#include "engine/platform/request_record.h"
 
 namespace engine {
 
@@ -33,7 +34,10 @@ struct CurlHttp::Finished {
     bool image = false;
     std::string url;
     TransferOutcome outcome;
-    SurfacePtr picture;       // a decoded picture, still without a texture
+    // A decoded picture: its sprite with the mask made, and its pixels for the texture,
+    // which only the main thread can make.
+    std::unique_ptr<Sprite> sprite;
+    BakedImage pixels;
     std::string pictureNote;  // why a body that arrived is no picture
 };
 
@@ -129,7 +133,7 @@ void CurlHttp::Shared::run() {
             auto transfer = std::make_unique<CurlTransfer>(*c, limits, request.image, request.url,
                                                            request.body);
             if (!transfer->easy() || c->multi_add_handle(m, transfer->easy()) != CURLM_OK) {
-                Finished done = finish(request, *transfer, CURLE_OUT_OF_MEMORY);
+                Finished done = finish(request, *transfer, CURLE_FAILED_INIT);
                 std::lock_guard lock(mutex);
                 finished.push_back(std::move(done));
                 continue;
@@ -183,13 +187,18 @@ CurlHttp::Finished CurlHttp::Shared::finish(const Request& request, CurlTransfer
         done.outcome.error = "cannot start a transfer";
     }
     if (done.image && done.outcome.ok) {
-        // Decoded here, so the main thread only makes the texture.
+        // Decoded and masked here, so the main thread only makes the texture.
         const auto* bytes = reinterpret_cast<const unsigned char*>(done.outcome.body.data());
-        DecodedPicture picture = decodePicture(bytes, done.outcome.body.size(), limits.pictureSide);
+        DecodedPicture picture =
+            decodePicture(bytes, done.outcome.body.size(), limits.picturePixels);
         switch (picture.verdict) {
-            case DecodedPicture::Verdict::Decoded:
-                done.picture = std::move(picture.surface);
+            case DecodedPicture::Verdict::Decoded: {
+                const BakedImage& p = picture.pixels;
+                done.sprite = std::make_unique<Sprite>(loadedImageName(done.id), p.w, p.h, 0, 0);
+                done.sprite->addFrame(p.rgba.data(), p.w, p.h, p.w * 4, nullptr);
+                done.pixels = std::move(picture.pixels);
                 break;
+            }
             case DecodedPicture::Verdict::NotAPicture:
                 done.pictureNote = picture.problem;
                 break;
@@ -319,15 +328,21 @@ void CurlHttp::complete(Finished& f) {
         platform_.log().line("http: " + f.url + ": " + f.outcome.error);
     }
     if (!f.image) event.result.values["result"] = f.outcome.body;
-    if (f.picture) {
-        const std::string name = loadedImageName(f.id);
-        auto sprite = std::make_unique<Sprite>(name, f.picture->w, f.picture->h, 0, 0);
-        // A picture the renderer cannot hold (larger than its largest texture, say) is
-        // no picture: the overlay would dim the screen around nothing.
-        const bool made = sprite->addFrame(f.picture.get(), renderer_);
-        f.picture.reset();  // the texture and the mask hold it now
+    if (f.sprite) {
+        const std::string name = f.sprite->name();
+        bool made = true;
+        if (renderer_) {
+            // Made now, not when first drawn. A picture the renderer cannot hold (larger
+            // than its largest texture, say) is no picture: the overlay would dim the
+            // screen around nothing.
+            f.sprite->keepForTexture(0, std::move(f.pixels), renderer_);
+            made = f.sprite->texture(0) != nullptr;
+        }
+        f.pixels = BakedImage{};  // the texture holds them now
         if (made) {
-            sprites_.add(std::move(sprite));
+            sprites_.add(std::move(f.sprite));
+            // Names of pictures the game has deleted since go: a long run delivers many.
+            std::erase_if(delivered_, [&](const std::string& n) { return !sprites_.find(n); });
             delivered_.push_back(name);
         } else {
             f.pictureNote = std::string("cannot make a sprite of it: ") + SDL_GetError();
@@ -342,31 +357,8 @@ void CurlHttp::complete(Finished& f) {
 
 void CurlHttp::finishRecord(const Sent& sent, const char* outcome, long httpStatus,
                             std::size_t bytes, const std::string& error) {
-    const auto number = [](double v) { return Record::Value(std::in_place_type<double>, v); };
-    const auto text = [](std::string v) {
-        return Record::Value(std::in_place_type<std::string>, std::move(v));
-    };
-    Record done;
-    done.fields.reserve(7);
-    done.fields.emplace_back("id", number(double(sent.id)));
-    done.fields.emplace_back("kind", text(sent.kind));
-    done.fields.emplace_back("url", text(sent.url));
-    done.fields.emplace_back("outcome", text(outcome));
-    done.fields.emplace_back("http_status", number(double(httpStatus)));
-    done.fields.emplace_back("bytes", number(double(bytes)));
-    done.fields.emplace_back("error", text(error));
-    std::vector<Record>& records = platform_.journal().requests;
-    const Record::Value pending = std::string("pending");
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        const Record::Value* id = it->find("id");
-        const Record::Value* state = it->find("outcome");
-        if (id && state && *id == Record::Value(double(sent.id)) && *state == pending) {
-            *it = std::move(done);
-            return;
-        }
-    }
-    // A dump has taken the record of the start: the end gets one of its own.
-    records.push_back(std::move(done));
+    finishRequestRecord(platform_.journal(), sent.id, sent.kind, sent.url, outcome, httpStatus,
+                        bytes, error);
 }
 
 }  // namespace engine

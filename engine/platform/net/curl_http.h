@@ -7,10 +7,11 @@
 //   that sends none costs nothing, not even at start-up.
 //   Without a libcurl every transfer fails with the reason, and the log warns once.
 // - The worker receives under the bounds of HttpLimits, decodes pictures (PNG only,
-//   sides capped from the header) and queues what has finished.
-// - deliverFinished(), on the main thread between frames, makes each picture a sprite
-//   (one frame, origin at the top-left, named loadedImageName(id)), completes the
-//   journal record, logs a failure and posts the ImageLoaded / HttpResult event.
+//   pixels capped from the header), makes each one a sprite with its mask (one frame,
+//   origin at the top-left, named loadedImageName(id)) and queues what has finished.
+// - deliverFinished(), on the main thread between frames, makes each picture's texture
+//   (all a frame pays for it), puts the sprite in the bank, completes the journal record,
+//   logs a failure and posts the ImageLoaded / HttpResult event.
 //
 // Events: status 0 for success, -1 for any failure; values "url", "http_status" (when
 // the server answered), "error" (why it failed) and, for HttpResult, "result" (the
@@ -18,9 +19,9 @@
 // zero-sized, truncated) completes with status 0 and no sprite: the game sees a picture
 // that does not exist.
 //
-// The journal gets one record per transfer when it is sent (id, kind, url, outcome
-// "pending"); when it ends that record, or a new one if a dump took it meanwhile, gets
-// the outcome ("ok", "failed" or "cancelled"), http_status, bytes and error.
+// While the journal is kept, it gets one record per transfer when it is sent (id, kind,
+// url, outcome "pending"); when it ends that record, or a new one if a dump took it
+// meanwhile, gets the outcome ("ok", "failed" or "cancelled"), http_status, bytes and error.
 #pragma once
 
 #include <cstddef>

@@ -23,18 +23,6 @@ std::string secondsText(long ms) {
 
 }  // namespace
 
-std::string sizeText(std::size_t bytes) {
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + " bytes";
-}
-
-bool fetchableAddress(const std::string& url) {
-    const std::string head = lower(url.substr(0, 8));
-    return (startsWith(head, "http://") && url.size() > 7) ||
-           (startsWith(head, "https://") && url.size() > 8);
-}
-
 CurlTransfer::CurlTransfer(const CurlLibrary& curl, const HttpLimits& limits, bool image,
                            const std::string& url, const std::string& postBody)
     : curl_(curl), limits_(limits), cap_(image ? limits.imageBytes : limits.postBytes) {
@@ -52,6 +40,11 @@ CurlTransfer::CurlTransfer(const CurlLibrary& curl, const HttpLimits& limits, bo
 #endif
     curl.easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
     curl.easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl.easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
+    curl.easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    // An answer without a status line is no HTTP answer (libcurl's default; said, since the
+    // log line for it depends on it).
+    curl.easy_setopt(easy_, CURLOPT_HTTP09_ALLOWED, 0L);
     curl.easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMs);
     curl.easy_setopt(easy_, CURLOPT_TIMEOUT_MS, limits.totalMs);
     curl.easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
@@ -88,6 +81,28 @@ std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count
     return length;
 }
 
+std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    const std::size_t length = size * count;
+    transfer.headerBytes_ += length;
+    if (transfer.headerBytes_ > transfer.limits_.headerBytes) {
+        transfer.overHeaders_ = true;
+        return 0;  // aborts the transfer
+    }
+    transfer.headerSeen_ = true;
+    // A blank line ends an answer's headers; a status line starts the next answer's.
+    const bool blank = length <= 2 && (data[0] == '\r' || data[0] == '\n');
+    if (blank) transfer.headersEnded_ = true;
+    if (length >= 5 && std::equal(data, data + 5, "HTTP/")) transfer.headersEnded_ = false;
+    return length;
+}
+
+long CurlTransfer::info(CURLINFO what) const {
+    long value = 0;
+    curl_.easy_getinfo(easy_, what, &value);
+    return value;
+}
+
 TransferOutcome CurlTransfer::finish(CURLcode result) {
     TransferOutcome out;
     curl_.easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &out.httpStatus);
@@ -105,11 +120,29 @@ TransferOutcome CurlTransfer::finish(CURLcode result) {
 
 std::string CurlTransfer::failure(CURLcode result) const {
     if (overCap_ || result == CURLE_FILESIZE_EXCEEDED) return "body larger than " + sizeText(cap_);
+    if (overHeaders_) return "headers larger than " + sizeText(limits_.headerBytes);
     const std::string detail = error_[0] ? error_ : curl_.easy_strerror(result);
+    const bool redirected = info(CURLINFO_REDIRECT_COUNT) > 0;
     switch (result) {
         case CURLE_UNSUPPORTED_PROTOCOL:
-            // The address itself was checked before it was sent: this came from a redirect.
-            return "redirect to another scheme (" + detail + ")";
+            // The address itself was checked before it was sent, so without a redirect this
+            // is the answer's first line: none at all (HTTP/0.9), or one libcurl cannot read.
+            if (redirected) return "redirect to another scheme (" + detail + ")";
+            if (detail.find("HTTP/0.9") != std::string::npos)
+                return "not an HTTP answer (no status line)";
+            return "bad status line (" + detail + ")";
+        case CURLE_URL_MALFORMAT:
+            if (redirected) return "redirect to an address that cannot be read (" + detail + ")";
+            return detail;
+        case CURLE_WEIRD_SERVER_REPLY:
+            return "malformed answer (" + detail + ")";
+        case CURLE_OUT_OF_MEMORY:
+            // libcurl refuses a header line longer than it will hold with this code.
+            if (headerSeen_ && !headersEnded_)
+                return "a header line longer than " + sizeText(CURL_MAX_HTTP_HEADER);
+            return "out of memory (" + detail + ")";
+        case CURLE_FAILED_INIT:
+            return "cannot start a transfer";
         case CURLE_TOO_MANY_REDIRECTS:
             return "more than " + std::to_string(limits_.redirects) + " redirects";
         case CURLE_OPERATION_TIMEDOUT: {
@@ -121,9 +154,14 @@ std::string CurlTransfer::failure(CURLcode result) const {
             if (connected == 0) return "no connection within " + secondsText(limits_.connectMs);
             return "no complete answer within " + secondsText(limits_.totalMs);
         }
-        case CURLE_PARTIAL_FILE:
         case CURLE_GOT_NOTHING:
+            return "connection closed before any answer";
         case CURLE_RECV_ERROR:
+            // Also how libcurl reports a chunked body it cannot read.
+            if (detail.find("chunk") != std::string::npos)
+                return "damaged chunked body (" + detail + ")";
+            return "connection closed early (" + detail + ")";
+        case CURLE_PARTIAL_FILE:
             return "connection closed early (" + detail + ")";
         case CURLE_COULDNT_CONNECT:
             return "cannot connect (" + detail + ")";

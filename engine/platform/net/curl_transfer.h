@@ -10,11 +10,9 @@
 
 #include "engine/platform/net/curl_library.h"
 #include "engine/platform/net/http_limits.h"
+#include "engine/platform/url_policy.h"
 
 namespace engine {
-
-// Whether `url` is an address the client fetches at all: http:// or https://.
-bool fetchableAddress(const std::string& url);
 
 struct TransferOutcome {
     bool ok = false;
@@ -43,13 +41,19 @@ public:
 
 private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     std::string failure(CURLcode result) const;
+    long info(CURLINFO what) const;
 
     const CurlLibrary& curl_;
     HttpLimits limits_;
     CURL* easy_ = nullptr;
     std::size_t cap_;
     bool overCap_ = false;
+    std::size_t headerBytes_ = 0;  // of every answer so far, redirects' included
+    bool overHeaders_ = false;
+    bool headerSeen_ = false;    // a status line or header has come
+    bool headersEnded_ = false;  // the last answer's headers have ended with a blank line
     std::string body_;
     char error_[CURL_ERROR_SIZE] = {};
 };

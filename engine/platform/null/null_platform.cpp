@@ -7,11 +7,13 @@
 namespace engine {
 
 bool NullScreen::saveScreenshot(const std::string& path) {
+    if (failWrites) return false;
     journal_.filesWritten.push_back(path);
     return true;
 }
 
 bool NullScreen::saveSurfacePng(int, int, int, int, const std::string& path) {
+    if (failWrites) return false;
     journal_.filesWritten.push_back(path);
     return true;
 }

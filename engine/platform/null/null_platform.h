@@ -25,6 +25,10 @@ public:
         return captureSurface(x, y, w, h, name, originX, originY);
     }
 
+    // Saves fail (logged nowhere, journaled never), as on a file area that cannot be
+    // written.
+    bool failWrites = false;
+
 private:
     Journal& journal_;
     Size size_{800, 1280};
@@ -41,6 +45,7 @@ public:
     Audio& audio() override { return audio_; }
     RecordingAudio& recorder() { return audio_; }
     Screen& screen() override { return screen_; }
+    NullScreen& nullScreen() { return screen_; }
     Dialogs& dialogs() override { return dialogs_; }
     QueuedDialogs& questions() { return dialogs_; }
     ShareSheet& share() override { return share_; }

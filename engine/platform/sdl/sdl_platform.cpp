@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <dlfcn.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -16,10 +15,8 @@
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
-#include "engine/platform/desktop_ads.h"
-#include "engine/platform/net/curl_http.h"
 #include "engine/platform/recording_audio.h"
-#include "engine/platform/sdl/desktop_share.h"
+#include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "engine/platform/sdl/sound_files.h"
@@ -45,14 +42,6 @@ void keepHeapTop() {
 
 std::string sdlError() { return SDL_GetError(); }
 
-SystemKind realSystem() {
-    const char* name = SDL_GetPlatform();
-    if (std::strcmp(name, "Windows") == 0) return SystemKind::Windows;
-    if (std::strcmp(name, "Android") == 0) return SystemKind::Android;
-    if (std::strcmp(name, "iOS") == 0) return SystemKind::Ios;
-    return SystemKind::Other;
-}
-
 std::string withSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;
@@ -67,19 +56,16 @@ void sdlToLog(void* log, int /*category*/, SDL_LogPriority /*priority*/, const c
     static_cast<Log*>(log)->note(std::string("sdl: ") + message);
 }
 
-// The sound library prints its failures (no card, no configuration) straight to the
-// terminal; a device without sound is reported once by the game instead. SDL loads the
-// library by this name, so setting its handler here reaches the same copy.
-void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-void quietSoundLibrary() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (!alsa) return;  // no such library: nothing to quieten
-    using SetHandler = int (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(&silentAlsa);
-    // Kept open: the handler must outlive every use SDL makes of the library.
+// `dir` as an absolute path, for the file:// addresses handed to other programs (which
+// do not share our current folder): the folder as the system resolves it when it
+// exists, else the current folder joined to it.
+std::string absoluteFolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::canonical(dir, error);
+    if (error) path = fs::absolute(dir, error).lexically_normal();
+    if (error) return dir;  // no current folder to be had: as given
+    return path.string();
 }
 
 }  // namespace
@@ -97,35 +83,53 @@ WindowRect portraitWindowIn(WindowRect usable) {
     return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
 }
 
+WindowRect askedWindowIn(int w, int h, WindowRect usable, bool& reduced) {
+    reduced = w > usable.w || h > usable.h;
+    if (!reduced) return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+    // In whole numbers, so a side that fits exactly is never rounded one pixel short.
+    const long long W = w, H = h;
+    if (usable.w * H <= usable.h * W) {
+        h = static_cast<int>(H * usable.w / W);
+        w = usable.w;
+    } else {
+        w = static_cast<int>(W * usable.h / H);
+        h = usable.h;
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+}
+
 std::string fileAreaFor(const std::string& dataDir, std::string& problem) {
     if (!dataDir.empty()) {
         std::error_code error;
         std::filesystem::create_directories(dataDir, error);
         if (error) problem = "cannot make the data folder " + dataDir + ": " + error.message();
-        return withSlash(dataDir);
+        return withSlash(absoluteFolder(dataDir));
     }
     if (char* pref = SDL_GetPrefPath("petals", "petals")) {
-        std::string area = withSlash(pref);
+        std::string area = withSlash(absoluteFolder(pref));
         SDL_free(pref);
         return area;
     }
     problem = "no preference folder (" + sdlError() + "), using the current folder";
-    return "./";
+    return withSlash(absoluteFolder("."));
 }
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     quiet_.toStderr(false);
-    share_ = std::make_unique<DesktopShare>(*this, !options_.headless && options_.launch);
     // Usable, if empty, until init(): nothing here dereferences a missing device.
     screen_ = std::make_unique<SdlScreen>(nullptr, journal(), quiet_);
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", quiet_);
     canvas_ = std::make_unique<SdlCanvas>(nullptr, *fonts_, quiet_);
     canvas_->drawInto(screen_.get());
     sprites_ = std::make_unique<SpriteBank>();
-    http_ = std::make_unique<CurlHttp>(*this, *sprites_);
+    HostServices services = host::services(*this, *sprites_, !options_.headless && options_.launch);
+    http_ = std::move(services.http);
+    share_ = std::move(services.share);
+    ads_ = std::move(services.ads);
     // The first room's requests wait for the first frame (see finishStarting).
     http_->holdTransfers();
-    ads_ = std::make_unique<DesktopAds>(*this);
     auto recorder = std::make_unique<RecordingAudio>();
     recorder_ = recorder.get();
     audio_ = std::move(recorder);
@@ -177,7 +181,7 @@ bool SdlPlatform::init(Log& log) {
     }
     if (!sdlOutput) SDL_LogGetOutputFunction(&sdlOutput, &sdlOutputData);
     SDL_LogSetOutputFunction(&sdlToLog, &log);
-    if (!options_.headless) quietSoundLibrary();
+    host::beforeSdl(options_.headless);
 #ifdef __linux__
     // Without a runtime folder there is no Wayland session, and the Wayland library
     // would only print its complaint on the terminal before SDL tries the next driver.
@@ -222,14 +226,30 @@ bool SdlPlatform::init(Log& log) {
     WindowRect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options_.windowW,
                      options_.windowH};
     SDL_Rect usable{};
-    if (!options_.headless && options_.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
-        usable.w > 0 && usable.h > 0) {
-        place = portraitWindowIn({usable.x, usable.y, usable.w, usable.h});
+    const auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+    if (!options_.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
+        const WindowRect area{usable.x, usable.y, usable.w, usable.h};
+        if (options_.fitDisplay) {
+            place = portraitWindowIn(area);
+            log.line("platform: window " + size(place.w, place.h) +
+                     " for a usable display area of " + size(usable.w, usable.h));
+        } else if (video != "dummy" && video != "offscreen") {
+            // A window larger than the display cannot be seen whole, and its render
+            // surface would cost the memory and drawing time of one that large. SDL's
+            // stand-in drivers (asked for by name: benchmarks, tests) show nothing to fit.
+            bool reduced = false;
+            const WindowRect asked =
+                askedWindowIn(options_.windowW, options_.windowH, area, reduced);
+            if (reduced) {
+                log.line("platform: window " + size(options_.windowW, options_.windowH) +
+                         " asked, reduced to " + size(asked.w, asked.h) +
+                         " to fit the display's usable area of " + size(usable.w, usable.h));
+                place = asked;
+            }
+        }
         options_.windowW = place.w;
         options_.windowH = place.h;
-        log.line("platform: window " + std::to_string(place.w) + "x" + std::to_string(place.h) +
-                 " for a usable display area of " + std::to_string(usable.w) + "x" +
-                 std::to_string(usable.h));
     }
     window_ = SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) {
@@ -247,6 +267,7 @@ bool SdlPlatform::init(Log& log) {
     // The canvas points at the screen and the fonts: replace the three together.
     canvas_.reset();
     screen_ = std::make_unique<SdlScreen>(renderer_, journal(), log, !options_.headless);
+    screen_->drawStraightAtAnyScale(host::drawsStraightAtAnyScale());
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", log);
     canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, log);
     canvas_->drawInto(screen_.get());
@@ -374,7 +395,7 @@ void SdlPlatform::openFileArea() {
 }
 
 SystemKind SdlPlatform::system() const {
-    return options_.headless ? options_.system : realSystem();
+    return options_.headless ? options_.system : host::system();
 }
 
 int SdlPlatform::deviceKind() const { return options_.headless ? options_.deviceKind : 0; }
@@ -388,7 +409,7 @@ Size SdlPlatform::windowSize() const {
 
 Size SdlPlatform::displaySize() const {
     if (options_.headless || !window_) return {options_.windowW, options_.windowH};
-    const SystemKind kind = realSystem();
+    const SystemKind kind = host::system();
     if (kind == SystemKind::Android || kind == SystemKind::Ios) {
         SDL_DisplayMode mode{};
         const int display = SDL_GetWindowDisplayIndex(window_);
@@ -408,8 +429,8 @@ std::vector<AsyncEvent> SdlPlatform::takeAsync() {
 
 void SdlPlatform::launch(const std::string& address) {
     if (options_.headless || !options_.launch || !sdlStarted_) return;
-    if (SDL_OpenURL(address.c_str()) != 0)
-        log_->line("platform: cannot open " + address + ": " + sdlError());
+    if (std::string error; !host::openAddress(address, *log_, error))
+        log_->line("platform: cannot open " + address + ": " + error);
 }
 
 void SdlPlatform::setTextInput(bool on) {
@@ -453,6 +474,7 @@ void SdlPlatform::beginFrame(Camera view, Colour clear) {
 void SdlPlatform::endFrame() {
     screen_->endFrame();
     sprites_->frameDrawn();
+    host::afterFrame(*this);
 }
 
 Point SdlPlatform::windowToRoom(double px, double py, Camera view) const {

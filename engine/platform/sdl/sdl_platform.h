@@ -1,14 +1,15 @@
 // SdlPlatform: the real device on SDL2. A window with a renderer, the render surface
 // and its presentation (SdlScreen), the canvas (SdlCanvas) with the fonts, the sprites
 // with their textures, SDL_mixer sound, the pointer and keys, addresses and the file
-// area. HTTP is real in both ways to run (CurlHttp: a network is no device to fake), and
-// so is the ads extension's connectivity query (DesktopAds); the share sheet is the
-// desktop's stand-in (DesktopShare); the other phone services are recorded.
+// area. HTTP, the share sheet and the ads extension are the host's (host.h: the
+// desktop's or the browser's); HTTP is real in both ways to run (a network is no device
+// to fake), and so is the ads extension's connectivity query; the dialogs are drawn.
 //
 // Two ways to run:
 // - Windowed: a resizable window "Petals" with the flower as its icon, of windowW x
-//   windowH (or, with fitDisplay, a 9:16 window as large as fits 90 % of the display's
-//   usable area, centred on it), an accelerated renderer with vsync (software when that
+//   windowH but never larger than a real display's usable area (a larger one keeps its
+//   shape and the log says so), or, with fitDisplay, a 9:16 window as large as fits 90 % of that
+//   area, centred on it; an accelerated renderer with vsync (software when that
 //   cannot be had; the log names the one chosen), SDL_mixer sound from the second frame
 //   on (a sound recorder, and one warning, when no audio device opens). F11 and
 //   Alt+Enter toggle desktop fullscreen. SDL's own messages and the sound library's go to
@@ -62,7 +63,7 @@ struct SDL_Window;
 
 namespace engine {
 
-class CurlHttp;
+class HostHttp;
 class FontBank;
 class RecordingAudio;
 class SdlCanvas;
@@ -91,9 +92,14 @@ struct WindowRect {
 // display's usable area), centred on it.
 WindowRect portraitWindowIn(WindowRect usable);
 
+// A window asked for as w x h on a display whose usable area is `usable`: that size when
+// it fits; otherwise the largest of the same shape that does, centred on the area.
+// `reduced` says which.
+WindowRect askedWindowIn(int w, int h, WindowRect usable, bool& reduced);
+
 // The system's file area for `dataDir` (made if missing), or SDL's per-user preference
-// folder for the game when it is empty, ending in '/'; the current folder, with the
-// reason in `problem`, when neither can be had. Needs no SDL_Init.
+// folder for the game when it is empty, as an absolute path ending in '/'; the current
+// folder, with the reason in `problem`, when neither can be had. Needs no SDL_Init.
 std::string fileAreaFor(const std::string& dataDir, std::string& problem);
 
 class SdlPlatform : public Platform {
@@ -165,8 +171,9 @@ public:
     SDL_Window* window() const { return window_; }
 
 protected:
-    // A windowed run hands the address to the system's opener; headless runs and runs
-    // with `launch` off only record it.
+    // A windowed run hands the address to the host's opener (on a desktop its output
+    // goes to the log file, never the terminal); headless runs and runs with `launch`
+    // off only record it.
     void launch(const std::string& address) override;
 
 private:
@@ -190,8 +197,8 @@ private:
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recorder_ = nullptr;  // audio_ when it is a recorder
     QueuedDialogs dialogs_{*this};
-    std::unique_ptr<ShareSheet> share_;  // a DesktopShare
-    std::unique_ptr<CurlHttp> http_;     // before sprites_ goes: it delivers into the bank
+    std::unique_ptr<ShareSheet> share_;  // the host's (see host.h)
+    std::unique_ptr<HostHttp> http_;     // before sprites_ goes: it delivers into the bank
     std::unique_ptr<AdsExtension> ads_;
     SdlInput input_;
     std::string fileArea_ = "./";

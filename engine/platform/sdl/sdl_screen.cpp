@@ -14,6 +14,8 @@
 #include "engine/core/log.h"
 #include "engine/gfx/colour_key.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/sdl/host.h"
+#include "engine/platform/sdl/png_file.h"
 #include "engine/platform/sdl/target_scope.h"
 
 namespace engine {
@@ -168,7 +170,7 @@ void SdlScreen::beginFrame(Colour clear) {
     const Size out = outputSize();
     const Letterbox box = fitSurface(out, size_);
     const bool wasDirect = direct_;
-    direct_ = box.scale > 0 && box.scale <= 1;
+    direct_ = box.scale > 0 && (box.scale <= 1 || straightAlways_);
     if (incremental_) {
         // The last frame's commands, as the target shows them.
         shown_ = std::move(list_);
@@ -529,33 +531,20 @@ SDL_Surface* SdlScreen::readOutput() {
     return image;
 }
 
-namespace {
-
-// Encodes `image` (which it frees) as `path`: written aside and renamed into place, so a
-// reader (or a crash) never meets half a file. Returns why it failed, or "". The pixels
-// of `opaque` get full alpha first: the surface is a picture without holes, but blending
-// leaves its alpha a shade below full here and there, which a PNG would keep.
-std::string writePng(SDL_Surface* image, const std::string& path, SDL_Rect opaque = {}) {
+// The surface is a picture without holes, but blending leaves its alpha a shade below
+// full here and there, which a PNG would keep.
+void SdlScreen::makeOpaque(SDL_Surface* image, SDL_Rect opaque) {
     for (int py = opaque.y; py < opaque.y + opaque.h; ++py) {
         auto* row = static_cast<Uint8*>(image->pixels) + py * image->pitch;
         for (int px = opaque.x; px < opaque.x + opaque.w; ++px) row[px * 4 + 3] = 255;
     }
-    const std::string partial = path + ".part";
-    const bool ok = IMG_SavePNG(image, partial.c_str()) == 0;
-    SDL_FreeSurface(image);
-    if (!ok) {
-        const std::string error = IMG_GetError();
-        std::remove(partial.c_str());
-        return "cannot write " + path + ": " + error;
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        return "cannot move " + partial + " to " + path;
-    }
-    return "";
 }
 
-}  // namespace
+std::string writePng(SDL_Surface* image, const std::string& path) {
+    std::string error = writePngFile(image, path);
+    SDL_FreeSurface(image);
+    return error;
+}
 
 bool SdlScreen::savePng(SDL_Surface* image, const std::string& path) {
     if (!image) return false;
@@ -571,13 +560,17 @@ bool SdlScreen::savePng(SDL_Surface* image, const std::string& path) {
 void SdlScreen::collect(PendingWrite& write) {
     if (write.done) return;
     if (write.capture) completeCapture(write.capture);  // hands its pixels over
-    if (write.thread) SDL_WaitThread(write.thread, nullptr);
-    write.thread = nullptr;
+    if (write.write) {
+        write.write->wait();
+        if (!write.write->finished()) return;  // a host that cannot wait: a later frame
+        write.error = write.write->error();
+        write.write.reset();
+    }
     write.done = true;
-    if (write.job->error.empty())
-        journal_.filesWritten.push_back(write.job->path);
+    if (!write.error.empty())
+        log_.line("screen: " + write.error);
     else
-        log_.line("screen: " + write.job->error);
+        journal_.filesWritten.push_back(write.path);
 }
 
 void SdlScreen::finishWrites() {
@@ -589,9 +582,9 @@ void SdlScreen::finishWrites() {
 bool SdlScreen::collectWritesTo(const std::string& path) {
     bool written = true;
     for (PendingWrite& write : writes_)
-        if (write.job->path == path) {
+        if (write.path == path) {
             collect(write);
-            written = write.job->error.empty();
+            written = write.done && write.error.empty();
         }
     std::erase_if(writes_, [](const PendingWrite& write) { return write.done; });
     return written;
@@ -601,7 +594,12 @@ bool SdlScreen::finishWriting(const std::string& path) {
     return collectWritesTo(path) && Screen::finishWriting(path);
 }
 
-bool SdlScreen::saveScreenshot(const std::string& path) { return savePng(readWindow(), path); }
+bool SdlScreen::saveScreenshot(const std::string& path) {
+    if (host::pngWritesCanWait()) return savePng(readWindow(), path);
+    // A page must not stop for the encoding: the next frame that finds it done says so.
+    SDL_Surface* image = readWindow();
+    return image && startWrite(image, path, 0);
+}
 
 bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& path) {
     if (!ready_) return false;
@@ -617,32 +615,32 @@ bool SdlScreen::saveSurfacePng(int x, int y, int w, int h, const std::string& pa
             return p.capture == c.get();
         });
         if (same && c->frame == frameCount_ && c->step == 0 && !taken) {
-            writes_.push_back({std::make_unique<PngJob>(PngJob{nullptr, path, "", opaque}), nullptr,
-                               kWriteFrames, c.get()});
+            PendingWrite waiting{nullptr, path, kWriteFrames, ""};
+            waiting.capture = c.get();
+            waiting.opaque = opaque;
+            writes_.push_back(std::move(waiting));
             return true;
         }
     }
     SDL_Surface* image = readSurface(x, y, w, h);
     if (!image) return false;
-    PendingWrite write{std::make_unique<PngJob>(PngJob{image, path, "", opaque}), nullptr,
-                       kWriteFrames};
-    const bool threaded = startWriting(write);
+    makeOpaque(image, opaque);
+    return startWrite(image, path, kWriteFrames);
+}
+
+bool SdlScreen::startWrite(SDL_Surface* image, const std::string& path, int frames) {
+    PendingWrite write{nullptr, path, frames, ""};
+    if (!startWriting(write, image)) return savePng(image, path);
     writes_.push_back(std::move(write));
-    if (!threaded) return collectWritesTo(path);  // written here: journal it now, as before
     return true;
 }
 
-bool SdlScreen::startWriting(PendingWrite& write) {
-    const auto run = [](void* data) {
-        auto* png = static_cast<PngJob*>(data);
-        png->error = writePng(png->image, png->path, png->opaque);
-        return 0;
-    };
-    write.thread = SDL_CreateThread(run, "png writer", write.job.get());
-    if (write.thread) return true;
-    log_.line("screen: no thread for " + write.job->path + " (" + sdlError() +
-              "), written in the frame");
-    write.job->error = writePng(write.job->image, write.job->path, write.job->opaque);
+bool SdlScreen::startWriting(PendingWrite& write, SDL_Surface* image) {
+    std::string whyNot;
+    write.write = host::startPngWrite(image, write.path, whyNot);
+    if (write.write) return true;
+    // No worker to be had: the caller writes it in the frame.
+    log_.line("screen: no worker for " + write.path + " (" + whyNot + "), written in the frame");
     return false;
 }
 

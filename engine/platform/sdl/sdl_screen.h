@@ -28,11 +28,14 @@
 // that puts the rectangle's corner at the target's), so it costs its own pixels.
 //
 // A PNG of a surface rectangle is encoded and written off the frame: the pixels are read
-// at once (they are the frame drawn last), a worker encodes them into "<path>.part" and
-// renames it into place, and the outcome is collected kWriteFrames frames later (at a
-// beginFrame, waiting for the worker if it is still busy), when the journal or the log
-// hears of it. Collecting on a frame count rather than when the worker is done keeps a
-// headless run's dumps the same from run to run.
+// at once (they are the frame drawn last), the host encodes them and writes the file
+// (host::startPngWrite; on a desktop a worker, png_file.h: aside under a fresh name,
+// flushed, renamed into place), and the outcome is collected kWriteFrames frames later
+// (at a beginFrame, waiting for the worker if it is still busy), when the journal or the
+// log hears of it. Collecting on a frame count rather than when the worker is done keeps
+// a headless run's dumps the same from run to run. A host that cannot wait (a browser)
+// collects it at the first beginFrame from then on that finds it done, and writes the
+// screenshot that way too, from the next frame on.
 //
 // A keyed capture in steps (captureSurfaceKeyedInSteps) keeps the last frame's commands
 // and, in the frame it is asked in, paints only a copy at the scale the picture is shown
@@ -65,12 +68,12 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
-struct SDL_Thread;
 
 namespace engine {
 
 class Log;
 struct LateTexture;
+class PngWrite;
 
 class SdlScreen : public Screen, public DrawSink {
 public:
@@ -110,6 +113,8 @@ public:
     // Paints a command into the frame under way; outside a frame it is dropped.
     void draw(DrawCommand command) override;
 
+    // Frames go straight into the window at any scale, larger than the surface too.
+    void drawStraightAtAnyScale(bool on) { straightAlways_ = on; }
     // Whether the last frame was drawn straight into the window (see above).
     bool drawsToWindow() const { return direct_; }
     // Whether frames are painted only where they changed (a software renderer's).
@@ -199,20 +204,18 @@ private:
     // Reads `from` (target pixels) out of `target` into `image` (in its format) at (dx, dy).
     bool readPart(SDL_Texture* target, SDL_Rect from, SDL_Surface* image, int dx, int dy);
     bool savePng(SDL_Surface* image, const std::string& path);
-    // One PNG being written by an SDL thread (SDL frees what it keeps for its own
-    // threads, such as the error text, when they end).
+    // Starts writing `image` (taken) off the frame, collected `frames` frames on.
+    bool startWrite(SDL_Surface* image, const std::string& path, int frames);
+    // Gives the full alpha of the surface to the `opaque` part of a picture read from it.
+    static void makeOpaque(SDL_Surface* image, SDL_Rect opaque);
     struct Capture;
-    struct PngJob {
-        SDL_Surface* image;
-        std::string path;
-        std::string error;  // set by the thread; empty when written
-        SDL_Rect opaque{};  // the part of `image` on the surface, made opaque first
-    };
     struct PendingWrite {
-        std::unique_ptr<PngJob> job;
-        SDL_Thread* thread = nullptr;
+        std::unique_ptr<PngWrite> write;  // null before it starts and once collected
+        std::string path;
         int framesLeft;
+        std::string error;           // why it failed, once it has
         Capture* capture = nullptr;  // the capture in steps whose pixels it waits for
+        SDL_Rect opaque{};           // the part of those pixels on the surface
         bool done = false;           // collected
     };
     // A keyed capture in steps, on its way to the whole picture.
@@ -237,11 +240,12 @@ private:
         Capture& operator=(const Capture&) = delete;
         ~Capture();
     };
-    // Waits for the write's thread, if it still has one (first making whole the capture
-    // that feeds it), and journals or logs the outcome.
+    // Waits for the write where the host can (first making whole the capture that feeds
+    // it) and, once it has ended, journals or logs the outcome.
     void collect(PendingWrite& write);
-    // Starts a thread writing `job`; false (after writing it here) when none can be had.
-    bool startWriting(PendingWrite& write);
+    // Starts the host writing `image` (then taken) for `write`; false, with the image
+    // still the caller's, when no worker can be had.
+    bool startWriting(PendingWrite& write, SDL_Surface* image);
     // Carries out the next step of `capture`; true once it is whole.
     bool stepCapture(Capture& capture);
     // One step of each capture in steps, dropping those that are whole.
@@ -272,6 +276,7 @@ private:
     bool inFrame_ = false;
     bool direct_ = false;
     bool replayed_ = false;  // picture_ holds list_ drawn again
+    bool straightAlways_ = false;
     std::vector<PendingWrite> writes_;
     std::vector<std::unique_ptr<Capture>> captures_;
     // Painting only what changed: the last frame's commands as painted, and where.

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/gfx/colour_key.h"
 #include "engine/gfx/sprite.h"
+#include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "engine/platform/sdl/target_scope.h"
 
@@ -226,12 +228,12 @@ bool SdlScreen::stepCapture(Capture& c) {
         if (write.capture != &c) continue;
         write.capture = nullptr;
         if (!c.pixels) {
-            write.job->error = "nothing to write to " + write.job->path;
+            write.error = "nothing to write to " + write.path;
             continue;
         }
-        write.job->image = c.pixels;
-        c.pixels = nullptr;
-        startWriting(write);
+        makeOpaque(c.pixels, write.opaque);
+        SDL_Surface* image = std::exchange(c.pixels, nullptr);
+        if (!startWriting(write, image)) write.error = writePng(image, write.path);
     }
     return true;
 }

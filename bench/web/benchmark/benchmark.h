@@ -1,0 +1,102 @@
+// The part of Google Benchmark that bench/scenes.cpp uses, for the browser build, where
+// the library is not to be had: each benchmark runs a fixed number of timed iterations
+// (PETALS_BENCH_ITERATIONS, default 60) after a few untimed ones, on the page's clock,
+// and prints one line "<name> <time per iteration> <unit> [counters]". The page's
+// benchmark runs the same scenes as the desktop's, Engine and SdlDirect side by side.
+#pragma once
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace benchmark {
+
+enum TimeUnit { kNanosecond, kMicrosecond, kMillisecond };
+
+class State {
+public:
+    // What `for (auto _ : state)` holds: nothing, and not worth a warning.
+    struct Value {
+        ~Value() {}
+    };
+    explicit State(long iterations) : left_(iterations), iterations_(iterations) {}
+    struct Iterator {
+        State* state;
+        bool operator!=(const Iterator&) const { return state->next(); }
+        void operator++() {}
+        Value operator*() const { return {}; }
+    };
+    Iterator begin() {
+        start_ = emscripten_get_now();
+        return {this};
+    }
+    Iterator end() { return {this}; }
+    void PauseTiming() { timed_ += emscripten_get_now() - start_; }
+    void ResumeTiming() { start_ = emscripten_get_now(); }
+    std::map<std::string, double> counters;
+    double millisPerIteration() const { return timed_ / double(iterations_); }
+
+private:
+    bool next() {
+        if (left_-- > 0) return true;
+        timed_ += emscripten_get_now() - start_;
+        return false;
+    }
+    long left_, iterations_;
+    double start_ = 0, timed_ = 0;
+};
+
+struct Benchmark {
+    std::string name;
+    std::function<void(State&)> run;
+    TimeUnit unit = kNanosecond;
+    Benchmark* Unit(TimeUnit u) {
+        unit = u;
+        return this;
+    }
+    Benchmark* UseRealTime() { return this; }  // the page's clock is real time already
+};
+
+inline std::vector<std::unique_ptr<Benchmark>>& registry() {
+    static std::vector<std::unique_ptr<Benchmark>> all;
+    return all;
+}
+
+inline Benchmark* RegisterBenchmark(const char* name, void (*run)(State&)) {
+    registry().push_back(std::make_unique<Benchmark>(Benchmark{name, run}));
+    return registry().back().get();
+}
+
+inline void Initialize(int*, char**) {}
+inline bool ReportUnrecognizedArguments(int, char**) { return false; }
+inline void Shutdown() {}
+
+inline void RunSpecifiedBenchmarks() {
+    const char* wanted = std::getenv("PETALS_BENCH_ITERATIONS");
+    const long iterations = wanted ? std::atol(wanted) : 60;
+    for (const auto& b : registry()) {
+        State warm(5);
+        b->run(warm);
+        State state(iterations);
+        b->run(state);
+        const double ms = state.millisPerIteration();
+        const double shown = b->unit == kMillisecond   ? ms
+                             : b->unit == kMicrosecond ? ms * 1e3
+                                                       : ms * 1e6;
+        const char* unit = b->unit == kMillisecond ? "ms" : b->unit == kMicrosecond ? "us" : "ns";
+        std::printf("%s %.4f %s", b->name.c_str(), shown, unit);
+        for (const auto& [key, value] : state.counters) std::printf(" %s=%g", key.c_str(), value);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("done\n");
+    std::fflush(stdout);
+}
+
+}  // namespace benchmark

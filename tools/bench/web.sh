@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The browser benchmark, side by side in one run (after ./dev web --build):
+#   tools/bench/web.sh [pairs]
+# - the bytes a phone downloads: the page, script, wasm and data, as gzip -9 and brotli
+#   (what a static host sends), against 2.5 MiB;
+# - navigation to the first frame on screen, the game's page against a bare SDL page
+#   (tools/web/bare_page: a canvas, a renderer, one presented target), medians of
+#   `pairs` loads each in turn (default 7), against 1.5 times;
+# - a grown flower at rest and the fireworks after the last petal: the page's own frame
+#   statistics (--stats; the draw time in the page's thread, WebGL on SwiftShader in
+#   headless Chromium) beside the desktop build's OpenGL path (llvmpipe under a private
+#   Xvfb, vsync off; CPU time of the whole process), the same seed and input script;
+# - the frame benchmark's scenes in a page (bench/scenes.cpp, 540 x 960): the engine
+#   against plain SDL drawing the same recorded calls, compiled into the same page,
+#   against 1.1 times.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+source "$ROOT/tools/bench/lib.sh"
+PAIRS=${1:-7}
+SITE=$ROOT/build/web/site
+PETALS=$ROOT/build/dev/petals
+PROMO=$ROOT/build/dev/tools/promo_server/promo_server
+[ -f "$SITE/petals.wasm" ] || { echo "bench: no page in $SITE (./dev web --build)" >&2; exit 1; }
+(cd "$ROOT" && cmake --build --preset web --target bare_page bench_page >/dev/null)
+bench_x_server
+
+echo "## Bytes a phone downloads"
+node -e '
+  const fs = require("fs"), zlib = require("zlib"), path = require("path");
+  let gz = 0, br = 0, raw = 0;
+  console.log("| file | bytes | gzip -9 | brotli |\n|---|---:|---:|---:|");
+  for (const f of ["index.html", "petals.js", "petals.wasm", "petals.data", "icon.png"]) {
+    const b = fs.readFileSync(path.join(process.argv[1], f));
+    const g = zlib.gzipSync(b, {level: 9}).length;
+    const r = zlib.brotliCompressSync(b, {params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11}}).length;
+    raw += b.length; gz += g; br += r;
+    console.log(`| ${f} | ${b.length} | ${g} | ${r} |`);
+  }
+  const mib = n => (n / 1048576).toFixed(2) + " MiB";
+  console.log(`| all | ${mib(raw)} | ${mib(gz)} | ${mib(br)} |`);
+  console.log(`\nheld to 2.5 MiB: gzip ${gz <= 2.5 * 1048576 ? "within" : "OVER"}, brotli ${br <= 2.5 * 1048576 ? "within" : "OVER"}`);
+' "$SITE"
+
+# The fireworks' input script: every petal dragged off the seed's grown flower (an odd
+# one: it ends on "Loves you"), as the desktop's full-game test makes it.
+"$PETALS" --headless --seed 3 --window 390x844 --room flower --name ANNA --colour '#E91E63' \
+  --frames 200 --dump "$WORK/layout.jsonl" --log /dev/null --data-dir "$WORK/data" \
+  --promo-server http://127.0.0.1:9/app_promo/
+jq -r --argjson len "$(cat "$ROOT/tools/petal_lengths.json")" --argjson start 201 \
+  -f "$ROOT/tools/pluck_script.jq" "$WORK/layout.jsonl" > "$WORK/pluck.txt"
+LAST=$(tail -n 1 "$WORK/pluck.txt" | cut -d' ' -f1)
+cp -r "$SITE" "$WORK/site"
+cp "$WORK/pluck.txt" "$WORK/site/pluck.txt"
+
+serve() {  # folder -> origin on standard output
+  "$PROMO" --port 0 --quiet --site "$1" > "$WORK/$2.addr" &
+  BENCH_PIDS+=($!)
+  for _ in $(seq 50); do [ -s "$WORK/$2.addr" ] && break; sleep 0.1; done
+  sed 's|/app_promo/$||' "$WORK/$2.addr"
+}
+GAME=$(serve "$WORK/site" game)
+BARE=$(serve "$ROOT/build/web/bare-site" bare)
+SCENES=$(serve "$ROOT/build/web/bench-site" scenes)
+node "$ROOT/tools/bench/web_page.mjs" "$GAME" "$BARE" "$PAIRS" "$LAST" "$SCENES" > "$WORK/page.json"
+
+desktop() {  # extra options... -> the last "frames, last 5 s" line of an OpenGL window
+  SDL_RENDER_DRIVER=opengl SDL_RENDER_VSYNC=0 "$PETALS" --window 390x844 --seed 3 --room flower \
+    --name ANNA --colour '#E91E63' --stats --promo-server http://127.0.0.1:9/app_promo/ \
+    --data-dir "$WORK/data" --log "$WORK/desktop.log" "$@" >/dev/null 2>&1
+  grep 'frames, last 5 s' "$WORK/desktop.log" | tail -n 1 | sed 's/^.*frames, last 5 s: //'
+}
+DESK_FLOWER=$(desktop --frames 700)
+DESK_FIREWORKS=$(desktop --input "$WORK/pluck.txt" --frames $((LAST + 330)))
+
+echo
+echo "## Navigation to the first frame (ms, medians of $PAIRS)"
+jq -r '.firstFrame | def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+  (.game | med) as $g | (.bare | med) as $b |
+  "| game page | bare SDL page | ratio |\n|---:|---:|---:|\n| \($g | round) | \($b | round) | \((($g / $b) * 100 | round) / 100) |\n\nheld to 1.5: \(if $g / $b <= 1.5 then "within" else "OVER" end)"' "$WORK/page.json"
+
+echo
+echo "## Frames (draw time per frame)"
+echo "| scene | page (headless Chromium, WebGL on SwiftShader) | desktop, OpenGL on llvmpipe |"
+echo "|---|---|---|"
+echo "| grown flower at rest | $(jq -r '.flower | sub("^.*frames, last 5 s: "; "")' "$WORK/page.json") | $DESK_FLOWER |"
+echo "| fireworks after the last petal | $(jq -r '.fireworks | sub("^.*frames, last 5 s: "; "")' "$WORK/page.json") | $DESK_FIREWORKS |"
+
+echo
+echo "## The scenes in the page (540 x 960): the engine against plain SDL"
+jq -r '.scenes | map(split(" ") | {key: .[0], value: (.[1] | tonumber)}) | from_entries as $t
+  | ($t | keys | map(split("/")[0]) | unique) as $scenes
+  | "| scene | logic (us) | engine (ms) | plain SDL (ms) | engine / plain SDL |\n|---|---:|---:|---:|---:|",
+    ($scenes[] as $s | "| `\($s)` | \($t[$s + "/Logic"]) | \($t[$s + "/Engine"]) | \($t[$s + "/SdlDirect"]) | \((($t[$s + "/Engine"] / $t[$s + "/SdlDirect"]) * 100 | round) / 100) |")' "$WORK/page.json"

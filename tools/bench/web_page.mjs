@@ -1,0 +1,80 @@
+// The page's side of tools/bench/web.sh: prints one JSON object with
+//   firstFrame: {game: [ms...], bare: [ms...]}  navigation to the first frame on screen,
+//               pairs taken in turn, each load in a fresh browser context without cache
+//   flower, fireworks: the page's own "frames, last 5 s" statistics line (--stats) of a
+//               grown flower at rest and of the fireworks after the last petal
+//   scenes:     the frame benchmark's scenes in a page (bench/scenes.cpp at the default
+//               window, 540 x 960): each "<scene>/<Logic|Engine|SdlDirect>" line
+// Arguments: game origin, bare page origin, pairs, the pluck script's last frame, bench
+// page origin.
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const web = await import(path.join(root, 'tests/web/lib.mjs'));
+const [gameOrigin, bareOrigin, pairsText, lastText, benchOrigin] = process.argv.slice(2);
+const pairs = Number(pairsText), last = Number(lastText);
+const FLOWER = `seed=3&room=flower&name=ANNA&colour=%23E91E63&stats&promo-server=${web.NO_PROMO}`;
+
+// Records, in the page, when its first frame is up.
+const recordReady = () => {
+  const look = () => {
+    if (window.petals && petals.ready) window.readyAt = performance.now();
+    else if (window.bareReady) window.readyAt = window.bareReady;
+    else requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+};
+
+async function firstFrame(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(web.PHONE);
+  await page.setCacheEnabled(false);
+  await page.evaluateOnNewDocument(recordReady);
+  await page.goto(url);
+  await page.waitForFunction(() => window.readyAt !== undefined, {timeout: 60000, polling: 50});
+  const ms = await page.evaluate(() => window.readyAt);
+  await context.close();
+  return ms;
+}
+
+// The last statistics line of the page's log once frame `until` has run.
+async function statsLine(browser, query, until) {
+  const page = await web.openGame(browser, gameOrigin, query);
+  await web.waitFrame(page, until, 240000);
+  const lines = await page.evaluate(() => FS.readFile('/run/petals.log', {encoding: 'utf8'}).split('\n'));
+  await page.close();
+  return lines.filter(l => l.includes('frames, last 5 s')).pop() || '';
+}
+
+// The scenes run in the page's main() at once: their lines come as console output.
+async function scenes(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 540, height: 960, deviceScaleFactor: 1});
+  const lines = [];
+  const done = new Promise(resolve => page.on('console', m => {
+    const text = m.text();
+    if (text === 'done') resolve();
+    else if (/^[a-z_0-9]+\/[A-Za-z]+ /.test(text)) lines.push(text);
+  }));
+  await page.goto(`${benchOrigin}/`);
+  await done;
+  await page.close();
+  return lines;
+}
+
+const browser = await web.launch(web.scratch('bench'));
+try {
+  const result = {firstFrame: {game: [], bare: []}};
+  for (let i = 0; i < pairs; ++i) {
+    result.firstFrame.game.push(await firstFrame(browser, `${gameOrigin}/?promo-server=${web.NO_PROMO}`));
+    result.firstFrame.bare.push(await firstFrame(browser, `${bareOrigin}/`));
+  }
+  result.flower = await statsLine(browser, FLOWER, 700);
+  result.fireworks = await statsLine(browser, `${FLOWER}&input=pluck.txt`, last + 330);
+  result.scenes = await scenes(browser);
+  console.log(JSON.stringify(result));
+} finally {
+  await browser.close();
+}
