@@ -99,8 +99,13 @@ std::string shortestTextBySnprintf(double value) {
     const int exponent = std::atoi(text.c_str() + e + 1);
     const std::string sign = negative ? "-" : "";
     // Scientific: d[.ddd]e(+|-)xx with at least two exponent digits.
-    std::string scientific = sign + digits.substr(0, 1);
-    if (digits.size() > 1) scientific += "." + digits.substr(1);
+    // Appended piece by piece: GCC 12 at -O3 sees a bogus overlap in `sign + ...` here.
+    std::string scientific = sign;
+    scientific += digits.substr(0, 1);
+    if (digits.size() > 1) {
+        scientific += '.';
+        scientific += digits.substr(1);
+    }
     char power[16];
     std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     scientific += power;
