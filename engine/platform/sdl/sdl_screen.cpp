@@ -514,15 +514,20 @@ SDL_Surface* SdlScreen::readWindow() {
     return image;
 }
 
-SDL_Surface* SdlScreen::readOutput() {
+SDL_Surface* SdlScreen::readOutput() { return readTarget(nullptr, outputSize()); }
+
+SDL_Surface* SdlScreen::readPainted() {
+    return direct_ || !target_ ? readOutput() : readTarget(target_, size_);
+}
+
+SDL_Surface* SdlScreen::readTarget(SDL_Texture* target, Size out) {
     if (!ready_) return nullptr;
     painter_.flush();
-    const Size out = outputSize();
     if (out.w <= 0 || out.h <= 0) return nullptr;
     SDL_Surface* image =
         SDL_CreateRGBSurfaceWithFormat(0, out.w, out.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!image) return nullptr;
-    TargetScope unbind(renderer_, nullptr);
+    TargetScope bind(renderer_, target);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels,
                              image->pitch) != 0) {
         SDL_FreeSurface(image);

@@ -161,6 +161,9 @@ public:
     // The renderer's output as drawn so far, unpresented (caller frees), or null; only
     // a window that has not been presented since (headless runs) still holds the frame.
     SDL_Surface* readOutput();
+    // What frames are painted into, as it stands (caller frees), or null: that output when
+    // they go straight to the window, else the surface's own target, not drawn again.
+    SDL_Surface* readPainted();
 
 private:
     bool sizeFits(int w, int h) const;
@@ -168,6 +171,8 @@ private:
     // `black` is false (the caller paints it whole); null (logged) when it cannot be made.
     SDL_Texture* makeTarget(int w, int h, bool black = true, std::uint32_t format = 0);
     Size outputSize() const;
+    // The pixels of `target` (null: the window's output) of `size`, or null.
+    SDL_Surface* readTarget(SDL_Texture* target, Size size);
     // The window map and letterboxed area for an output of `out` pixels.
     PixelMap windowMap(Size out, SDL_Rect& area) const;
     // Readies the output for a frame (cleared with its first command, or painted at its

@@ -1,0 +1,189 @@
+// A software renderer paints a frame only where it differs from the one the window holds.
+// Whatever happens between two frames (a view that moves to another room, a surface of
+// another shape, a window of another size, a capture painted in steps, a picture whose
+// texture is swapped for its whole self), every frame must come out exactly as the same
+// frame painted whole: a pixel left from the frame before is a fault.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/sdl_canvas.h"
+#include "engine/gfx/sprite.h"
+#include "sdl_test_support.h"
+
+namespace {
+
+using engine::Camera;
+using engine::Colour;
+
+constexpr int kFrames = 24;  // long enough for a capture's steps to end
+
+// The pixels of an RGBA32 surface, which it frees.
+std::vector<Uint32> pixelsOf(SDL_Surface* s) {
+    std::vector<Uint32> out;
+    if (!s) return out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+long long differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    if (a.size() != b.size()) return -1;
+    long long n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// What one run of frames does around the drawing of frame k.
+struct Played {
+    explicit Played(engine::SdlPlatform& p) : platform(p) {
+        // A box with one diagonal or the other: pictures of one size and outline.
+        for (int d = 0; d < 2; ++d)
+            marks[d] = sdl_test::makeSprite(
+                "s_mark", 40, 40, 0, 0,
+                [d](int x, int y) {
+                    return x == 0 || y == 0 || x == 39 || y == 39 || (d ? x == y : x == 39 - y);
+                },
+                p.renderer());
+    }
+    engine::SdlPlatform& platform;
+    std::unique_ptr<engine::Sprite> marks[2];
+    std::unique_ptr<engine::Sprite> picture;  // a capture, drawn from the frame after it
+};
+
+struct Story {
+    const char* name;
+    // Before frame k begins (a resize, a room change) and after it ends (a capture).
+    std::function<void(Played&, int k)> before, after;
+    // The view of frame k.
+    std::function<Camera(int k)> view;
+    // The window: smaller than the surface, frames go straight into it; larger, into the
+    // surface, at one pixel per room unit.
+    engine::Size window{540, 960};
+    // Whether still images are posed and kept (without, a picture swapped for another of
+    // the same box is told apart only by its texture).
+    bool poses = true;
+};
+
+const Camera kRoom{0, 0, 800, 1280};
+
+// A frame of a room: its background, still and moving images, text; frame k of the run.
+void drawFrame(Played& run, int k, Camera view) {
+    engine::SdlPlatform& platform = run.platform;
+    const engine::Sprite* bg = platform.sprites().find("s_bg_flower");
+    const engine::Sprite* petal = platform.sprites().find("s_petals_t0_r0");
+    const engine::Sprite* centre = platform.sprites().find("s_center_t1");
+    ASSERT_TRUE(bg && petal && centre);
+    platform.beginFrame(view, Colour::hex(0x203040));
+    engine::SdlCanvas& canvas = platform.canvas();
+    canvas.drawSprite(*bg, 0, 0, 0, 1, 1, 0, Colour::white(), 1);
+    canvas.drawSprite(*petal, 0, 200, 300, 1, 1, 30, Colour::hex(0xE91E63), 1);  // still
+    canvas.drawSprite(*petal, 0, 100 + 9.5 * k, 700, 0.8, 0.8, 0, Colour::white(), 1);
+    canvas.drawSprite(*centre, 0, 500, 500, 1, 1, 7.0 * k, Colour::hex(0xFFFF00), 0.9);
+    canvas.setFont("font1");
+    canvas.setColour(Colour::hex(0x102030));
+    canvas.setHAlign(engine::HAlign::Center);
+    canvas.drawText(400, 1000, "Loves you");
+    // Another picture in the same place every other frame: another texture, the same box.
+    canvas.drawSprite(*run.marks[(k / 2) % 2], 0, 150, 1150, 1, 1, 0, Colour::white(), 1);
+    if (run.picture) canvas.drawSprite(*run.picture, 0, 560, 880, 0.3, 0.3, 0, Colour::white(), 1);
+    platform.endFrame();
+}
+
+const Story kStories[] = {
+    {"view_moves_to_another_room", nullptr, nullptr,
+     [](int k) {
+         return k < 6 ? kRoom : Camera{120, 200, 800, 1280};
+     }},
+    {"surface_of_another_shape_letterboxed",
+     [](Played& run, int k) {
+         // Wider, then back: the bars move from above and below to the sides and back.
+         if (k == 5) run.platform.sdlScreen().resizeSurface(800, 900);
+         if (k == 10) run.platform.sdlScreen().resizeSurface(800, 1422);
+     },
+     nullptr, nullptr},
+    {"window_of_another_size",
+     [](Played& run, int k) {
+         if (k != 5 && k != 10) return;
+         SDL_SetWindowSize(run.platform.window(), k == 5 ? 600 : 540, k == 5 ? 700 : 960);
+         // A new window's pixels are whatever the system gives: here, not black.
+         SDL_Surface* fresh = SDL_GetWindowSurface(run.platform.window());
+         ASSERT_NE(fresh, nullptr);
+         SDL_FillRect(fresh, nullptr, SDL_MapRGB(fresh->format, 255, 0, 255));
+     },
+     nullptr, nullptr},
+    {"into_the_surface_of_a_large_window", nullptr, nullptr, nullptr, {1600, 2560}},
+    {"images_never_posed_into_the_surface", nullptr, nullptr, nullptr, {1600, 2560}, false},
+    {"capture_in_steps_and_its_picture_shown", nullptr,
+     [](Played& run, int k) {
+         if (k == 3)
+             run.picture = run.platform.sdlScreen().captureSurfaceKeyedInSteps(0, 0, 800, 1000,
+                                                                               "s_snap", 0, 0, 0.3);
+     },
+     nullptr},
+};
+
+class ChangedFrames : public sdl_test::HeadlessFixture,
+                      public ::testing::WithParamInterface<Story> {
+protected:
+    struct Seen {
+        std::vector<std::vector<Uint32>> frames;  // the frame as it stands after each
+        std::vector<bool> capturing;              // a capture still on its way after each
+        std::vector<long long> painted;           // pixels painted in each
+    };
+    // The story played on a new platform, painting frames whole or only where they changed.
+    Seen play(bool inPart) {
+        const Story& story = GetParam();
+        open(story.window);
+        EXPECT_TRUE(platform->sdlScreen().paintsChanges()) << "a software renderer's way";
+        platform->sdlScreen().paintChanges(inPart);
+        platform->sdlScreen().painter().usePoseCache(story.poses);
+        Seen seen;
+        Played run(*platform);
+        for (int k = 0; k < kFrames; ++k) {
+            if (story.before) story.before(run, k);
+            drawFrame(run, k, story.view ? story.view(k) : kRoom);
+            if (story.after) story.after(run, k);
+            // A headless window is never presented, so it holds what was painted into it;
+            // drawn into the surface, its target holds the frame.
+            engine::SdlScreen& screen = platform->sdlScreen();
+            seen.frames.push_back(pixelsOf(screen.readPainted()));
+            seen.capturing.push_back(screen.capturing());
+            seen.painted.push_back(screen.paintedPixels());
+        }
+        return seen;
+    }
+};
+
+TEST_P(ChangedFrames, EveryFrameIsTheFramePaintedWhole) {
+    const Seen whole = play(false);
+    const Seen changed = play(true);
+    ASSERT_EQ(whole.frames.size(), std::size_t(kFrames));
+    ASSERT_EQ(changed.frames.size(), whole.frames.size());
+    for (std::size_t k = 0; k < whole.frames.size(); ++k) {
+        ASSERT_FALSE(whole.frames[k].empty());
+        EXPECT_EQ(differing(changed.frames[k], whole.frames[k]), 0) << "frame " << k;
+    }
+    // Most frames were painted only in part (else this shows nothing).
+    const long long area = (long long)whole.frames[0].size();
+    int inPart = 0;
+    for (long long pixels : changed.painted) inPart += pixels < area / 2;
+    EXPECT_GT(inPart, kFrames / 2);
+    // A capture's steps do not hang on how frames are painted, and end within the run.
+    EXPECT_EQ(changed.capturing, whole.capturing);
+    EXPECT_FALSE(whole.capturing.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, ChangedFrames, ::testing::ValuesIn(kStories),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
