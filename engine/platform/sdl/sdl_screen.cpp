@@ -207,10 +207,12 @@ void SdlScreen::beginFrame(Colour clear) {
 void SdlScreen::draw(DrawCommand command) {
     if (!inFrame_) return;
     if (clearDue_) {
-        // A first image that covers the frame (a background) makes the clear needless.
+        // On a software renderer a first image that covers the frame (a background) makes
+        // the clear needless. A GPU's clear costs nothing and tells it the last frame's
+        // pixels need not be read back in (llvmpipe and phones' tiled GPUs do otherwise).
         clearDue_ = false;
         const SDL_Rect all = direct_ ? area_ : SDL_Rect{0, 0, size_.w, size_.h};
-        if (!Painter::covers(command, map_, all)) clearTarget();
+        if (!software_ || !Painter::covers(command, map_, all)) clearTarget();
     }
     if (!incremental_) painter_.paint(command, map_);
     list_.commands.push_back(std::move(command));
