@@ -61,6 +61,8 @@ struct Benchmark {
         return this;
     }
     Benchmark* UseRealTime() { return this; }  // the page's clock is real time already
+    // The page's frame runs on its one thread: its real time is what the figures give.
+    Benchmark* MeasureProcessCPUTime() { return this; }
 };
 
 inline std::vector<std::unique_ptr<Benchmark>>& registry() {
