@@ -123,6 +123,8 @@ test('HTTP failures take the desktop client\'s log lines', async () => {
     ['too large a picture', '_house_*.png=png_huge_header', /: picture larger than 1048576 pixels \(100000 x 100000\)$/],
     ['not a picture', '_house_*.png=not_png', /: no picture: not a PNG$/],
     ['too large a body', '_house_*.png=huge_body', /: body larger than 4 MiB$/],
+    // 20 bytes a second: cut by the low speed long before the whole transfer's 20 s.
+    ['too slow', '_house_*.png=trickle', /: too slow \(under 100 bytes\/s for 5 s\)$/],
   ];
   const browser = await web.launch(folder);
   try {
