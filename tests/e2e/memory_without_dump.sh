@@ -14,7 +14,9 @@ if grep -qa __asan_init "$PETALS"; then
   echo "SKIP: $PETALS is built with AddressSanitizer"
   exit 0
 fi
-FRAMES=${MEMORY_FRAMES:-200000}
+# Long enough for a few dozen samples where a frame of the small window costs next to
+# nothing (a software renderer paints only what changed).
+FRAMES=${MEMORY_FRAMES:-400000}
 WINDOW=${MEMORY_WINDOW:-180x320}  # a small window draws fast, so the frames go quickly
 MARGIN_KB=${MEMORY_MARGIN_KB:-2048}
 MAX_RISES=${MEMORY_MAX_RISES:-4}
