@@ -26,6 +26,7 @@ namespace engine {
 struct Painted {
     SDL_Rect box{};  // every pixel it may touch (empty: none)
     bool posed = false;
+    bool cutsExactly = true;  // painted inside a clip that cuts it, the same pixels
 };
 
 // Whether two commands paint the same pixels the same way.

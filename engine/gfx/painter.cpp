@@ -176,6 +176,14 @@ bool Painter::wouldPose(const DrawCommand& c, const PixelMap& map) const {
     return cache_->wouldPose(c, p.dst, p.pivot, p.angle, p.flip);
 }
 
+bool Painter::cutsExactly(const DrawCommand& c, const PixelMap& map) {
+    Placed p;
+    if (c.kind != DrawCommand::Kind::Image || !place(c, map, p) || (p.upright && c.uniform))
+        return true;
+    return p.upright && p.dst.w == float(c.w) && p.dst.h == float(c.h) &&
+           p.dst.x == std::floor(p.dst.x) && p.dst.y == std::floor(p.dst.y);
+}
+
 void Painter::keep(const DrawCommand& c, const PixelMap& map) {
     Placed p;
     if (!cache_ || batches_ || c.kind != DrawCommand::Kind::Image || !place(c, map, p) ||

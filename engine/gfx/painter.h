@@ -55,6 +55,11 @@ public:
     static SDL_Rect bounds(const DrawCommand& command, const PixelMap& map);
     // Whether painting `command` through `map` would copy a pose the pose cache keeps.
     bool wouldPose(const DrawCommand& command, const PixelMap& map) const;
+    // Whether painting `command` through `map` inside a clip rectangle that cuts it gives
+    // the pixels of the whole painting there, without a kept pose: a fill, or an image
+    // copied upright at its own size on whole pixels. A renderer that scales or turns an
+    // image as it draws samples it anew from the clip's edge, a little off.
+    static bool cutsExactly(const DrawCommand& command, const PixelMap& map);
     // Counts `command` as painted in this frame without painting it (its pixels are on
     // the target already), so the pose cache keeps its pose.
     void keep(const DrawCommand& command, const PixelMap& map);

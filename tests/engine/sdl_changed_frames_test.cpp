@@ -72,6 +72,9 @@ struct Story {
     // Whether still images are posed and kept (without, a picture swapped for another of
     // the same box is told apart only by its texture).
     bool poses = true;
+    // Whether most frames can be painted in part (never, where a change would cut an image
+    // that the renderer scales as it draws).
+    bool inPart = true;
 };
 
 const Camera kRoom{0, 0, 800, 1280};
@@ -123,6 +126,8 @@ const Story kStories[] = {
      nullptr, nullptr},
     {"into_the_surface_of_a_large_window", nullptr, nullptr, nullptr, {1600, 2560}},
     {"images_never_posed_into_the_surface", nullptr, nullptr, nullptr, {1600, 2560}, false},
+    // Scaled as the window is and never posed, as images past the pose cache's budget are.
+    {"images_never_posed_into_a_small_window", nullptr, nullptr, nullptr, {540, 960}, false, false},
     {"capture_in_steps_and_its_picture_shown", nullptr,
      [](Played& run, int k) {
          if (k == 3)
@@ -173,11 +178,14 @@ TEST_P(ChangedFrames, EveryFrameIsTheFramePaintedWhole) {
         ASSERT_FALSE(whole.frames[k].empty());
         EXPECT_EQ(differing(changed.frames[k], whole.frames[k]), 0) << "frame " << k;
     }
-    // Most frames were painted only in part (else this shows nothing).
+    // Most frames were painted only in part (else this shows nothing), or all whole.
     const long long area = (long long)whole.frames[0].size();
     int inPart = 0;
     for (long long pixels : changed.painted) inPart += pixels < area / 2;
-    EXPECT_GT(inPart, kFrames / 2);
+    if (GetParam().inPart)
+        EXPECT_GT(inPart, kFrames / 2);
+    else
+        EXPECT_EQ(inPart, 0);
     // A capture's steps do not hang on how frames are painted, and end within the run.
     EXPECT_EQ(changed.capturing, whole.capturing);
     EXPECT_FALSE(whole.capturing.back());

@@ -24,6 +24,15 @@ namespace {
 
 std::string sdlError() { return SDL_GetError(); }
 
+// Whether one of `rects` reaches into `box` without holding all of it.
+bool cutByAny(const SDL_Rect& box, const std::vector<SDL_Rect>& rects) {
+    for (const SDL_Rect& r : rects) {
+        SDL_Rect both;
+        if (SDL_IntersectRect(&box, &r, &both) && !SDL_RectEquals(&both, &box)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool present)
@@ -267,7 +276,8 @@ void SdlScreen::paintFrame() {
     for (const DrawCommand& c : list_.commands) {
         SDL_Rect box = Painter::bounds(c, map_);
         if (!SDL_IntersectRect(&box, &area, &box)) box = {};
-        painted_.push_back({box, painter_.wouldPose(c, map_)});
+        const bool posed = painter_.wouldPose(c, map_);
+        painted_.push_back({box, posed, posed || Painter::cutsExactly(c, map_)});
     }
     const bool sameMap = shownMap_.view.x == map_.view.x && shownMap_.view.y == map_.view.y &&
                          shownMap_.view.w == map_.view.w && shownMap_.view.h == map_.view.h &&
@@ -296,6 +306,12 @@ void SdlScreen::paintFrame() {
                 changes = std::vector<SDL_Rect>{all};
         }
     }
+    // An image that a rectangle would cut where it cannot be cut exactly (past the pose
+    // cache's budget, or with the cache off) is painted whole, and so is everything.
+    if (changes && std::any_of(painted_.begin(), painted_.end(), [&](const Painted& p) {
+            return !p.cutsExactly && cutByAny(p.box, *changes);
+        }))
+        changes.reset();
     whole_ = false;
     paintedPixels_ = 0;
     std::vector<bool> paintedNow(list_.commands.size(), false);
