@@ -67,7 +67,6 @@ function(petals_web_site)
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-    -lidbfs.js
     "SHELL:--js-library ${web}/web_library.js"
     "SHELL:--js-library ${web}/web_http.js"
     "SHELL:--pre-js ${page}/tools_pre.js"
@@ -164,7 +163,7 @@ function(petals_web_bench_page)
   target_link_libraries(bench_page PRIVATE petals_game petals_warnings)
   set_target_properties(bench_page PROPERTIES OUTPUT_NAME bench SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY ${site})
-  target_link_options(bench_page PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -lidbfs.js
+  target_link_options(bench_page PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web/web_library.js"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web/web_http.js"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/engine/platform/web/web_pre.js"

@@ -16,11 +16,13 @@ const [gameOrigin, bareOrigin, pairsText, lastText, benchOrigin] = process.argv.
 const pairs = Number(pairsText), last = Number(lastText);
 const FLOWER = `seed=3&room=flower&name=ANNA&colour=%23E91E63&stats&promo-server=${web.NO_PROMO}`;
 
-// Records, in the page, when its first frame is up.
+// Records, in the page, when its first frame is up: the start of the animation frame
+// after the one that presented it, the same moment for both pages (a frame reaches the
+// screen only after its callback returns). This callback is asked for before the page's
+// own, so it runs first in every animation frame.
 const recordReady = () => {
   const look = () => {
-    if (window.petals && petals.ready) window.readyAt = performance.now();
-    else if (window.bareReady) window.readyAt = window.bareReady;
+    if ((window.petals && petals.ready) || window.bareReady) window.readyAt = performance.now();
     else requestAnimationFrame(look);
   };
   requestAnimationFrame(look);

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -391,6 +392,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "promo_server: --site %s is not a folder\n", options.site.c_str());
         return 2;
     }
+    // The site's files go out as they are: the library would compress every text file
+    // again for every request (brotli at its slowest, 0.4 s for the page's script), which
+    // no static host does and which would be counted in every load of the page.
+    server.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) return;
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        const std::string type = res.get_header_value("Content-Type");
+        res.headers.erase("Content-Type");
+        res.set_content_provider(
+            body->size(), type,
+            [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                return sink.write(body->data() + offset, length);
+            });
+    });
     int port = options.port;
     if (port == 0) {
         port = server.bind_to_any_port(options.host);
