@@ -12,7 +12,11 @@
 #   Xvfb, vsync off; CPU time of the whole process), the same seed and input script;
 # - the frame benchmark's scenes in a page (bench/scenes.cpp, 540 x 960): the engine
 #   against plain SDL drawing the same recorded calls, compiled into the same page,
-#   against 1.1 times.
+#   against 1.1 times;
+# - the offline copy (tools/bench/web_offline.mjs): the site against the same site
+#   without its service worker, `pairs` times in turn: the first visit's first frame, the
+#   next start's (from the offline copy, or the server again), and the frames while the
+#   worker stores the build and at rest under it, as ratios, against 1 (no slower).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$ROOT/tools/bench/lib.sh"
@@ -29,7 +33,7 @@ node -e '
   const fs = require("fs"), zlib = require("zlib"), path = require("path");
   let gz = 0, br = 0, raw = 0;
   console.log("| file | bytes | gzip -9 | brotli |\n|---|---:|---:|---:|");
-  for (const f of ["index.html", "petals.js", "petals.wasm", "petals.data", "icon.png"]) {
+  for (const f of fs.readdirSync(process.argv[1]).sort()) {
     const b = fs.readFileSync(path.join(process.argv[1], f));
     const g = zlib.gzipSync(b, {level: 9}).length;
     const r = zlib.brotliCompressSync(b, {params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11}}).length;
@@ -59,9 +63,13 @@ serve() {  # folder -> origin on standard output
   sed 's|/app_promo/$||' "$WORK/$2.addr"
 }
 GAME=$(serve "$WORK/site" game)
+cp -r "$SITE" "$WORK/site-no-worker"
+rm "$WORK/site-no-worker/sw.js"
+NO_WORKER=$(serve "$WORK/site-no-worker" no-worker)
 BARE=$(serve "$ROOT/build/web/bare-site" bare)
 SCENES=$(serve "$ROOT/build/web/bench-site" scenes)
 node "$ROOT/tools/bench/web_page.mjs" "$GAME" "$BARE" "$PAIRS" "$LAST" "$SCENES" > "$WORK/page.json"
+node "$ROOT/tools/bench/web_offline.mjs" "$GAME" "$NO_WORKER" "$PAIRS" > "$WORK/offline.json"
 
 desktop() {  # extra options... -> the last "frames, last 5 s" line of an OpenGL window
   SDL_RENDER_DRIVER=opengl SDL_RENDER_VSYNC=0 "$PETALS" --window 390x844 --seed 3 --room flower \
@@ -91,3 +99,18 @@ jq -r '.scenes | map(split(" ") | {key: .[0], value: (.[1] | tonumber)}) | from_
   | ($t | keys | map(split("/")[0]) | unique) as $scenes
   | "| scene | logic (us) | engine (ms) | plain SDL (ms) | engine / plain SDL |\n|---|---:|---:|---:|---:|",
     ($scenes[] as $s | "| `\($s)` | \($t[$s + "/Logic"]) | \($t[$s + "/Engine"]) | \($t[$s + "/SdlDirect"]) | \((($t[$s + "/Engine"] / $t[$s + "/SdlDirect"]) * 100 | round) / 100) |")' "$WORK/page.json"
+
+echo
+echo "## The offline copy: the site with its service worker against the same without"
+jq -r 'def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+  def num(re): capture(re).v | tonumber;
+  def drawn: map(num("(?<v>[0-9]+) drawn")) | med;
+  def p99: map(num("p99 (?<v>[0-9.]+) ms")) | med;
+  def row(what; w; n; unit): "| \(what) | \(w * 10 | round / 10)\(unit) | \(n * 10 | round / 10)\(unit) | \(if n == 0 then "-" else ((w / n) * 100 | round) / 100 end) |";
+  "| medians of \(.firstVisit.worker | length) (frames: of \(.atRest.worker | length)) | with the worker | without | ratio |\n|---|---:|---:|---:|",
+  row("first visit: navigation to the first frame"; .firstVisit.worker | med; .firstVisit.none | med; " ms"),
+  row("the next start: navigation to the first frame"; .nextStart.worker | med; .nextStart.none | med; " ms"),
+  row("first 5 s of a first visit: frames drawn"; .firstSeconds.worker | drawn; .firstSeconds.none | drawn; ""),
+  row("first 5 s of a first visit: draw p99"; .firstSeconds.worker | p99; .firstSeconds.none | p99; " ms"),
+  row("5 s at rest: frames drawn"; .atRest.worker | drawn; .atRest.none | drawn; ""),
+  row("5 s at rest: draw p99"; .atRest.worker | p99; .atRest.none | p99; " ms")' "$WORK/offline.json"
