@@ -2,7 +2,7 @@
 # freetype and expat come as static libraries from PETALS_WEB_PREFIX, built from Debian's
 # source packages by tools/web/sdl_family.sh; emcc's own ports (which download) are never
 # named. The run-time assets are the desktop build's (soundgen and artbake run on the
-# build machine), packed into petals.data.
+# build machine), packed into petals.data (cmake/web_pack.cmake).
 set(PETALS_WEB_PREFIX "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
     "The SDL family built for WebAssembly (tools/web/sdl_family.sh)")
 set(PETALS_HOST_ASSETS "${CMAKE_SOURCE_DIR}/build/dev/assets" CACHE PATH
@@ -70,11 +70,11 @@ function(petals_web_site)
     "SHELL:--js-library ${web}/web_library.js"
     "SHELL:--js-library ${web}/web_http.js"
     "SHELL:--pre-js ${page}/tools_pre.js"
-    "SHELL:--pre-js ${web}/web_pre.js"
-    "SHELL:--preload-file ${packed}@/assets")
+    "SHELL:--pre-js ${page}/assets_pre.js"
+    "SHELL:--pre-js ${web}/web_pre.js")
   set_property(TARGET petals APPEND PROPERTY LINK_DEPENDS
-    ${web}/web_library.js ${web}/web_http.js ${page}/tools_pre.js ${web}/web_pre.js
-    ${packed}/.stamp)
+    ${web}/web_library.js ${web}/web_http.js ${page}/tools_pre.js ${page}/assets_pre.js
+    ${web}/web_pre.js)
   file(GLOB_RECURSE host_assets CONFIGURE_DEPENDS ${PETALS_HOST_ASSETS}/*)
   add_custom_command(
     OUTPUT ${packed}/.stamp
@@ -88,7 +88,17 @@ function(petals_web_site)
     DEPENDS ${host_assets}
     COMMENT "Assets for the page")
   add_custom_target(petals_packed_assets DEPENDS ${packed}/.stamp)
-  add_dependencies(petals petals_packed_assets)
+  # One file that the page's loader asks for beside the wasm, not emscripten's
+  # --preload-file package, which is asked for only once petals.js has arrived and run.
+  add_custom_command(
+    OUTPUT ${PETALS_WEB_SITE}/petals.data
+    COMMAND ${CMAKE_COMMAND} -D FROM=${packed} -D TO=${PETALS_WEB_SITE}/petals.data
+            -D ROOT=${PETALS_ASSETS} -P ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+    DEPENDS ${packed}/.stamp ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+    COMMENT "The page's assets, packed"
+    VERBATIM)
+  add_custom_target(petals_data DEPENDS ${PETALS_WEB_SITE}/petals.data)
+  add_dependencies(petals petals_packed_assets petals_data)
   petals_web_icons(icons)
   # The page's files, then the stamp of the whole site (cmake/web_stamp.cmake): the build
   # id in loader.js, every file with its hash in sw.js. It runs again whenever any file
@@ -100,7 +110,7 @@ function(petals_web_site)
     COMMAND ${CMAKE_COMMAND} -E copy ${PETALS_HOST_ASSETS}/icon/petals-128.png ${site}/icon.png
     COMMAND ${CMAKE_COMMAND} -D SITE=${site} -D LOADER=${page}/loader.js.in -D WORKER=${page}/sw.js.in
             -P ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake
-    DEPENDS petals ${page}/index.html ${page}/manifest.webmanifest ${page}/loader.js.in
+    DEPENDS petals ${site}/petals.data ${page}/index.html ${page}/manifest.webmanifest ${page}/loader.js.in
             ${page}/sw.js.in ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake
             ${PETALS_HOST_ASSETS}/icon/petals-128.png ${icons}
     COMMENT "The page and its offline copy"

@@ -46,7 +46,17 @@ async function failure(browser, url, cut = '') {
 }
 
 test('the bar of the bytes received reaches the end and goes', async () => web.session('loading', async ({server, browser}) => {
-  const page = await web.openGame(browser, server.origin, QUERY, web.PHONE, recordBar);
+  // On a phone's network, not the machine's own: here the files would come within a
+  // frame or two, and the bar would have no time to move.
+  const page = await browser.newPage();
+  await page.bringToFront();
+  page.errors = [];
+  page.on('pageerror', e => page.errors.push(e.message));
+  await page.setViewport(web.PHONE);
+  await page.emulateNetworkConditions({download: 4e6, upload: 1e6, latency: 20});
+  await page.evaluateOnNewDocument(recordBar);
+  await page.goto(`${server.origin}/?${QUERY}`);
+  await web.waitReady(page);
   await page.waitForFunction(() => document.getElementById('loading').hidden, {timeout: 30000});
   const states = await page.evaluate(() => window.barStates);
   const total = ['petals.js', 'petals.wasm', 'petals.data']
@@ -70,7 +80,7 @@ test('a file of the build that cannot be downloaded is said in the page', async 
     {name: 'petals.data', how: 'missing', advice: missing('petals.data'), why: 'HTTP status 404'},
     {name: 'petals.js', how: 'missing', advice: missing('petals.js'), why: 'HTTP status 404'},
     {name: 'petals.data', how: 'cut', advice: cut, why: 'no answer'},
-    {name: 'petals.wasm', how: 'cut', advice: cut, why: 'Failed to fetch'},
+    {name: 'petals.wasm', how: 'cut', advice: cut, why: 'no answer'},
   ];
 
   const browser = await web.launch(web.scratch('loading-missing'));
