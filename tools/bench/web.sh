@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The browser benchmark, side by side in one run (after ./dev web --build):
-#   tools/bench/web.sh [pairs]
+#   tools/bench/web.sh [pairs [before-site]]
 # - the bytes a phone downloads: the page, script, wasm and data, as gzip -9 and brotli
 #   (what a static host sends), against 2.5 MiB;
 # - navigation to the first frame on screen, the game's page against a bare SDL page
 #   (tools/web/bare_page: a canvas, a renderer, one presented target), medians of
-#   `pairs` loads each in turn (default 7), against 1.5 times;
+#   `pairs` loads each in turn (default 7), against 1.5 times; then the same on an
+#   emulated phone network (tools/bench/web_page.mjs); with a before-site (another
+#   build's site folder, say main's), that page is measured in the same turns;
 # - a grown flower at rest and the fireworks after the last petal: the page's own frame
 #   statistics (--stats; the draw time in the page's thread, WebGL on SwiftShader in
 #   headless Chromium) beside the desktop build's OpenGL path (llvmpipe under a private
@@ -68,7 +70,14 @@ rm "$WORK/site-no-worker/sw.js"
 NO_WORKER=$(serve "$WORK/site-no-worker" no-worker)
 BARE=$(serve "$ROOT/build/web/bare-site" bare)
 SCENES=$(serve "$ROOT/build/web/bench-site" scenes)
-node "$ROOT/tools/bench/web_page.mjs" "$GAME" "$BARE" "$PAIRS" "$LAST" "$SCENES" > "$WORK/page.json"
+BEFORE=
+if [ -n "${2:-}" ]; then
+  cp -r "$2" "$WORK/site-before"
+  BEFORE=$(serve "$WORK/site-before" before)
+fi
+LOAD_BEFORE=$(uptime)
+node "$ROOT/tools/bench/web_page.mjs" "$GAME" "$BARE" "$PAIRS" "$LAST" "$SCENES" $BEFORE > "$WORK/page.json"
+LOAD_AFTER=$(uptime)
 node "$ROOT/tools/bench/web_offline.mjs" "$GAME" "$NO_WORKER" "$PAIRS" > "$WORK/offline.json"
 
 desktop() {  # extra options... -> the last "frames, last 5 s" line of an OpenGL window
@@ -82,9 +91,17 @@ DESK_FIREWORKS=$(desktop --input "$WORK/pluck.txt" --frames $((LAST + 330)))
 
 echo
 echo "## Navigation to the first frame (ms, medians of $PAIRS)"
-jq -r '.firstFrame | def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
-  (.game | med) as $g | (.bare | med) as $b |
-  "| game page | bare SDL page | ratio |\n|---:|---:|---:|\n| \($g | round) | \($b | round) | \((($g / $b) * 100 | round) / 100) |\n\nheld to 1.5: \(if $g / $b <= 1.5 then "within" else "OVER" end)"' "$WORK/page.json"
+echo "load: $LOAD_BEFORE; after: $LOAD_AFTER"
+jq -r 'def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+  def r2: (. * 100 | round) / 100;
+  def rows($what): (.game | med) as $g | (.bare | med) as $b |
+    "| \($what) | \($g | round) | \($b | round) | \($g / $b | r2) |" +
+    (if .before then (.before | med) as $o | " \($o | round) | \($o / $b | r2) |" else "" end);
+  "| where | game page | bare SDL page | ratio |" + (if .firstFrame.before then " before | before / bare |" else "" end),
+  "|---|---:|---:|---:|" + (if .firstFrame.before then "---:|---:|" else "" end),
+  (.firstFrame | rows("this machine")),
+  (.phoneNetwork | rows("phone network (9 Mbit/s, 80 ms)")),
+  "", "held to 1.5 (this machine): \(if (.firstFrame.game | med) / (.firstFrame.bare | med) <= 1.5 then "within" else "OVER" end)"' "$WORK/page.json"
 
 echo
 echo "## Frames (draw time per frame)"
