@@ -58,22 +58,23 @@ LAST=$(tail -n 1 "$WORK/pluck.txt" | cut -d' ' -f1)
 cp -r "$SITE" "$WORK/site"
 cp "$WORK/pluck.txt" "$WORK/site/pluck.txt"
 
-serve() {  # folder -> origin on standard output
+serve() {  # folder name -> the server's origin in ORIGIN; not in a subshell, so that
+  # BENCH_PIDS keeps the server and it goes at exit
   "$PROMO" --port 0 --quiet --site "$1" > "$WORK/$2.addr" &
   BENCH_PIDS+=($!)
   for _ in $(seq 50); do [ -s "$WORK/$2.addr" ] && break; sleep 0.1; done
-  sed 's|/app_promo/$||' "$WORK/$2.addr"
+  ORIGIN=$(sed 's|/app_promo/$||' "$WORK/$2.addr")
 }
-GAME=$(serve "$WORK/site" game)
+serve "$WORK/site" game; GAME=$ORIGIN
 cp -r "$SITE" "$WORK/site-no-worker"
 rm "$WORK/site-no-worker/sw.js"
-NO_WORKER=$(serve "$WORK/site-no-worker" no-worker)
-BARE=$(serve "$ROOT/build/web/bare-site" bare)
-SCENES=$(serve "$ROOT/build/web/bench-site" scenes)
+serve "$WORK/site-no-worker" no-worker; NO_WORKER=$ORIGIN
+serve "$ROOT/build/web/bare-site" bare; BARE=$ORIGIN
+serve "$ROOT/build/web/bench-site" scenes; SCENES=$ORIGIN
 BEFORE=
 if [ -n "${2:-}" ]; then
   cp -r "$2" "$WORK/site-before"
-  BEFORE=$(serve "$WORK/site-before" before)
+  serve "$WORK/site-before" before; BEFORE=$ORIGIN
 fi
 LOAD_BEFORE=$(uptime)
 node "$ROOT/tools/bench/web_page.mjs" "$GAME" "$BARE" "$PAIRS" "$LAST" "$SCENES" $BEFORE > "$WORK/page.json"
