@@ -105,6 +105,36 @@ test('a file of the build that cannot be downloaded is said in the page', async 
   }
 });
 
+test('a damaged pack of the assets stops the start with its reason', async () => {
+  const pack = fs.readFileSync(path.join(web.SITE, 'petals.data'));
+  const cases = [
+    {what: 'not a pack', bytes: Buffer.from('<html>a host\'s page for a missing file</html>'),
+     why: 'it is not a pack of this game'},
+    {what: 'cut short', bytes: pack.subarray(0, pack.length >> 1), why: /it ends inside \S+/},
+    {what: 'with more behind', bytes: Buffer.concat([pack, Buffer.from('tail')]), why: 'it has 4 bytes beyond its last file'},
+  ];
+  const browser = await web.launch(web.scratch('loading-pack'));
+  try {
+    for (const c of cases) {
+      const folder = site.copySite('loading-pack');
+      fs.writeFileSync(path.join(folder, 'petals.data'), c.bytes);
+      const server = await web.startServer({site: folder});
+      try {
+        const shown = await failure(browser, `${server.origin}/?${QUERY}`);
+        assert.match(shown.text, /^The game stopped while starting\.\n/, c.what);
+        const line = shown.log.find(l => l.startsWith('page: The game stopped while starting. (')) || '';
+        assert.ok(line.includes('cannot unpack petals.data: '), `${c.what}: ${shown.log.join('\n')}`);
+        if (typeof c.why === 'string') assert.ok(line.includes(c.why), `${c.what}: ${line}`);
+        else assert.match(line, c.why, c.what);
+      } finally {
+        server.stop();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
 test('a browser that cannot run the game is told why', async () => {
   const cases = [
     // V8 without its compilers, as a hardened or lockdown mode runs it, has no WebAssembly.
