@@ -78,7 +78,8 @@ int main() {
         refuse(query.error);
         return 2;
     }
-    query.options.insert(query.options.end(), {{"dump", kDumpFile}, {"log", kLogFile}});
+    if (query.dumps) query.options.emplace_back("dump", kDumpFile);
+    query.options.emplace_back("log", kLogFile);
     ParseResult parsed = parseOptions(query.options);
     if (!parsed.error.empty()) {
         refuse(parsed.error);

@@ -11,6 +11,7 @@
 #include "engine/gfx/screen_mapping.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/text_lines.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "game/rooms.h"
 #include "shell/run_options.h"

@@ -30,6 +30,20 @@ public:
     void onStep() override { image_angle += 2; }
 };
 
+// The scene both benchmarks draw: one room of 100 turning sprites.
+void addTurners(engine::World& world, engine::Random& random, engine::SdlPlatform& platform) {
+    engine::Room room;
+    room.name = "turners";
+    world.addRoom(room);
+    world.start();
+    for (int i = 0; i < 100; ++i) {
+        const double x = random.real(0, 800), y = random.real(0, 1280);
+        auto* it = world.create<Turner>(x, y);
+        it->sprite = platform.sprites().find(i % 2 ? "s_mini_firework" : "s_center_t1");
+        it->image_speed = 0;
+    }
+}
+
 // A small noisy PNG (about 2.3 KiB, so about 2.5 s a transfer).
 std::string picture() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 24, 24, 32, SDL_PIXELFORMAT_RGBA32);
@@ -90,16 +104,7 @@ void BM_FrameWhileReceiving(benchmark::State& state) {
     engine::SdlPlatform& platform = game.platform();
     engine::Random random{12345};
     engine::World world(game.log(), random, platform.sprites(), platform);
-    engine::Room room;
-    room.name = "turners";
-    world.addRoom(room);
-    world.start();
-    for (int i = 0; i < 100; ++i) {
-        const double x = random.real(0, 800), y = random.real(0, 1280);
-        auto* it = world.create<Turner>(x, y);
-        it->sprite = platform.sprites().find(i % 2 ? "s_mini_firework" : "s_center_t1");
-        it->image_speed = 0;
-    }
+    addTurners(world, random, platform);
     TrickleServer server;
     const engine::FrameInput idle;
     std::vector<double> frames;
@@ -184,16 +189,7 @@ void BM_FrameWithPictureHandOver(benchmark::State& state) {
     engine::SdlPlatform& platform = game.platform();
     engine::Random random{12345};
     engine::World world(game.log(), random, platform.sprites(), platform);
-    engine::Room room;
-    room.name = "turners";
-    world.addRoom(room);
-    world.start();
-    for (int i = 0; i < 100; ++i) {
-        const double x = random.real(0, 800), y = random.real(0, 1280);
-        auto* it = world.create<Turner>(x, y);
-        it->sprite = platform.sprites().find(i % 2 ? "s_mini_firework" : "s_center_t1");
-        it->image_speed = 0;
-    }
+    addTurners(world, random, platform);
     PictureServer server(bandedPicture(w, h));
     const engine::FrameInput idle;
     std::vector<double> handOvers, others;

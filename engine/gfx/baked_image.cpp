@@ -123,6 +123,22 @@ struct CodeShape {
 };
 constexpr CodeShape kShapes;
 
+// Whether a walk over the codes that stopped after `done` pixels at `in` used up both
+// the pixels and the codes exactly; false with the reason. Decoding and checking end
+// alike, so the check's verdict is the decoder's.
+bool walkEnded(std::size_t done, std::size_t pixels, const std::uint8_t* in,
+               const std::uint8_t* end, std::string& error) {
+    if (done < pixels) {
+        error = "the baked image ends before its last pixel";
+        return false;
+    }
+    if (in != end) {
+        error = "the baked image has codes beyond its last pixel";
+        return false;
+    }
+    return true;
+}
+
 // The whole content of `path`; false with the reason.
 bool readFile(const std::string& path, std::vector<std::uint8_t>& data, std::string& error) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -195,15 +211,7 @@ bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, st
         dst += 4;
         ++done;
     }
-    if (done < pixels) {
-        error = "the baked image ends before its last pixel";
-        return false;
-    }
-    if (in != end) {
-        error = "the baked image has codes beyond its last pixel";
-        return false;
-    }
-    return true;
+    return walkEnded(done, pixels, in, end, error);
 }
 
 // The codes' shapes alone decide whether a decode succeeds (never the colours they
@@ -226,15 +234,7 @@ bool checkBaked(const std::uint8_t* data, std::size_t size, std::string& error) 
         in += 1 + extra;
         done += given;
     }
-    if (done < pixels) {
-        error = "the baked image ends before its last pixel";
-        return false;
-    }
-    if (in != end) {
-        error = "the baked image has codes beyond its last pixel";
-        return false;
-    }
-    return true;
+    return walkEnded(done, pixels, in, end, error);
 }
 
 bool rasterizeSvg(const std::string& path, BakedImage& out, std::string& error) {

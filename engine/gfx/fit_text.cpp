@@ -5,21 +5,11 @@
 
 #include "engine/core/utf8.h"
 #include "engine/gfx/canvas.h"
+#include "engine/gfx/text_lines.h"
 
 namespace engine {
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (const char c : text) {
-        if (c == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += c;
-    }
-    return lines;
-}
 
 // The longest start of `line` that, followed by `ellipsis`, is at most `room` wide.
 // Widths grow with each character, so a binary search over the character starts finds
@@ -57,7 +47,7 @@ FittedText fitText(Canvas& canvas, const std::string& text, double width, double
     if (ellipsisWidth * minScale > width) out.scale = width / ellipsisWidth;
     const double room = width / out.scale;  // in the font's own units
     out.text.clear();
-    const std::vector<std::string> lines = linesOf(text);
+    const std::vector<std::string> lines = splitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out.text += '\n';
         if (canvas.measureText(lines[i]).w <= room) {

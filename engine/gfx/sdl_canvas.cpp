@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/text_lines.h"
 
 namespace engine {
 
@@ -19,17 +20,6 @@ std::uint8_t alphaByte(double alpha) {
 }
 
 }  // namespace
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (const char c : text) {
-        if (c == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += c;
-    }
-    return lines;
-}
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontBank& fonts, Log& log, std::size_t textCacheSize)
     : fonts_(fonts), log_(log), cache_(renderer, textCacheSize) {}

@@ -22,10 +22,6 @@ struct SDL_Renderer;
 
 namespace engine {
 
-// The lines of a text as drawText lays them out: split at each newline, an empty text
-// being one empty line.
-std::vector<std::string> splitLines(const std::string& text);
-
 class FontBank;
 class Log;
 

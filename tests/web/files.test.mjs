@@ -9,7 +9,7 @@ import * as web from './lib.mjs';
 web.needSite();
 
 const AREA = '/libsdl/petals/petals';
-const QUERY = `seed=4&no-launch&promo-server=${web.NO_PROMO}`;
+const QUERY = `seed=4&no-launch&dump&promo-server=${web.NO_PROMO}`;
 
 // The publisher button saves before it opens its address (recorded only: no-launch).
 async function tapPublisher(page) {

@@ -24,7 +24,7 @@ test('the promotion overlay from another origin', async t => {
   const browser = await web.launch(folder);
   try {
     await t.test('its close mark dismisses it', async () => {
-      const page = await web.openGame(browser, site.origin, `seed=1&promo-server=${promo.base}`);
+      const page = await web.openGame(browser, site.origin, `seed=1&dump&promo-server=${promo.base}`);
       const o = await overlay(page);
       const cx = o.close_pos === 1 || o.close_pos === 2 ? o.xpos + o.sprw * o.scale : o.xpos;
       const cy = o.close_pos === 2 || o.close_pos === 3 ? o.ypos + o.sprh * o.scale : o.ypos;
@@ -36,7 +36,7 @@ test('the promotion overlay from another origin', async t => {
       await page.close();
     });
     await t.test('a tap on the card opens the store page in a new tab', async () => {
-      const page = await web.openGame(browser, site.origin, `seed=1&promo-server=${promo.base}`);
+      const page = await web.openGame(browser, site.origin, `seed=1&dump&promo-server=${promo.base}`);
       const o = await overlay(page);
       const opened = browser.waitForTarget(t => t.url().startsWith('https://play.google.com/store/apps/details?id='),
                                            {timeout: 20000});

@@ -9,7 +9,7 @@ import * as web from './lib.mjs';
 web.needSite();
 
 const SAVE = '/libsdl/petals/petals/KD_save.txt';
-const QUERY = `seed=4&no-launch&promo-server=${web.NO_PROMO}`;
+const QUERY = `seed=4&no-launch&dump&promo-server=${web.NO_PROMO}`;
 // The record texts (the save is their base64): every start begins with the sound on,
 // and key M turns it off before the save.
 const SOUND_ON = 'noone|1|0|1|1|0|';

@@ -9,7 +9,7 @@ import * as web from './lib.mjs';
 
 web.needSite();
 
-const FLOWER = `seed=3&room=flower&name=ANNA&colour=%23E91E63&promo-server=${web.NO_PROMO}`;
+const FLOWER = `seed=3&dump&room=flower&name=ANNA&colour=%23E91E63&promo-server=${web.NO_PROMO}`;
 
 // Taps the share thumbnail once it is there and share.png is written.
 async function tapThumbnail(page) {

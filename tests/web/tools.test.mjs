@@ -36,6 +36,7 @@ test('the page as the command line', async t => web.session('tools', async ({ser
       ['frames=0', desktop(['--frames', '0'])],
       ['colour=red', desktop(['--colour', 'red'])],
       ['window=300x300', 'petals: --window is not an option of the page'],
+      ['dump=run.jsonl', 'petals: --dump takes no file in a page (its dumps are read by petals.dumps())'],
     ];
     for (const [query, first] of cases) {
       const text = await message(browser, server.origin, query);
@@ -70,6 +71,33 @@ test('the page as the command line', async t => web.session('tools', async ({ser
     await page.close();
   });
 
+  await t.test('log lines and the journal are kept only where the query asks for dumps', async () => {
+    // The failed promotion request is in the log file at once; the dump shows it, and
+    // its journal record, only when something reads dumps.
+    const cases = [
+      ['', false],
+      ['dump', true],
+      ['dump-every=100000', true],
+      ['input=' + encodeURIComponent('data:,# nothing but a comment'), true],
+    ];
+    for (const [ask, kept] of cases) {
+      const page = await web.openGame(browser, server.origin,
+                                      `seed=9&promo-server=${web.NO_PROMO}${ask ? '&' + ask : ''}`);
+      await page.waitForFunction(base => {
+        try {
+          return FS.readFile('/run/petals.log', {encoding: 'utf8'}).includes('http: ' + base);
+        } catch (e) {
+          return false;
+        }
+      }, {timeout: 30000, polling: 'raf'}, web.NO_PROMO);
+      const d = await page.evaluate(() => petals.dump());
+      const line = d.log.some(l => l.startsWith('http: ' + web.NO_PROMO));
+      assert.deepEqual([line, d.platform.requests.length > 0], [kept, kept], ask || 'no dump asked for');
+      if (!kept) assert.deepEqual(d.log, [], 'nothing of the log is kept');
+      await page.close();
+    }
+  });
+
   await t.test('frames, dump-every, dump() and dumps()', async () => {
     const page = await web.openGame(browser, server.origin,
                                     `seed=9&name=ZOE&frames=45&dump-every=20&promo-server=${web.NO_PROMO}`);
@@ -95,13 +123,15 @@ test('HTTP failures take the desktop client\'s log lines', async () => {
     ['too large a picture', '_house_*.png=png_huge_header', /: picture larger than 1048576 pixels \(100000 x 100000\)$/],
     ['not a picture', '_house_*.png=not_png', /: no picture: not a PNG$/],
     ['too large a body', '_house_*.png=huge_body', /: body larger than 4 MiB$/],
+    // 20 bytes a second: cut by the low speed long before the whole transfer's 20 s.
+    ['too slow', '_house_*.png=trickle', /: too slow \(under 100 bytes\/s for 5 s\)$/],
   ];
   const browser = await web.launch(folder);
   try {
     for (const [name, fault, line] of rows) {
       const promo = await web.startServer({site: false, args: ['--fault', fault]});
       try {
-        const page = await web.openGame(browser, site.origin, `seed=1&promo-server=${promo.base}`);
+        const page = await web.openGame(browser, site.origin, `seed=1&dump&promo-server=${promo.base}`);
         const d = await web.until(page, (d, base) => d.log.some(l => l.startsWith('http: ' + base)),
                                   30000, `${name}: the log line`, promo.base);
         const logged = d.log.filter(l => l.startsWith('http: ' + promo.base));

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/platform.h"
@@ -90,6 +91,16 @@ bool openAddress(const std::string& address, Log& log, std::string& error);
 bool framesShowAfterTheTurn();
 // Once per frame, after it is presented (a desktop collects the openers that ended).
 void afterFrame(Platform& platform);
+
+// A window switched to fullscreen where the host answers later (a browser grants or
+// refuses a page's request after the key's event, and says so in the log itself).
+struct LateFullscreen {
+    bool on = false;     // the window is fullscreen now
+    std::string cannot;  // why it cannot be at all here, or ""
+};
+// The window's real state where it is answered later; empty where SDL's own flags tell
+// it (a desktop, whose switch is done when SDL_SetWindowFullscreen returns).
+std::optional<LateFullscreen> lateFullscreen();
 
 }  // namespace host
 

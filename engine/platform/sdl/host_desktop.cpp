@@ -137,6 +137,8 @@ bool framesShowAfterTheTurn() { return false; }
 
 void afterFrame(Platform& platform) { opener().reap(platform.log()); }
 
+std::optional<LateFullscreen> lateFullscreen() { return std::nullopt; }
+
 }  // namespace host
 
 }  // namespace engine

@@ -438,12 +438,21 @@ bool SdlPlatform::fullscreen() const {
 
 void SdlPlatform::toggleFullscreen() {
     if (!window_ || options_.headless) return;
-    const bool on = !fullscreen();
+    const std::optional<host::LateFullscreen> late = host::lateFullscreen();
+    if (late && !late->cannot.empty()) {
+        log_->line("platform: cannot switch fullscreen: " + late->cannot);
+        return;
+    }
+    const bool on = !(late ? late->on : fullscreen());
+    // SDL keeps its flag on after a request the browser refused, or when the browser
+    // left fullscreen by itself: without this, the next switch would be taken for done.
+    if (late && on && fullscreen()) SDL_SetWindowFullscreen(window_, 0);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log_->line("platform: cannot switch fullscreen: " + sdlError());
         return;
     }
-    log_->line(on ? "platform: fullscreen" : "platform: windowed");
+    // A later answer says itself whether the switch was made.
+    if (!late) log_->line(on ? "platform: fullscreen" : "platform: windowed");
 }
 
 void SdlPlatform::beginFrame(Camera view, Colour clear) {

@@ -78,6 +78,14 @@ void afterFrame(Platform& platform) {
     while (char* text = petals_web_take_notice()) platform.notify(web::takeString(text));
 }
 
+std::optional<LateFullscreen> lateFullscreen() {
+    LateFullscreen state;
+    const int now = petals_web_fullscreen();
+    state.on = now > 0;
+    if (now < 0) state.cannot = "this page may not go fullscreen";
+    return state;
+}
+
 }  // namespace host
 
 }  // namespace engine

@@ -13,6 +13,7 @@ char* petals_web_origin();
 void petals_web_show_message(const char* text);
 int petals_web_online();
 void petals_web_store_files();
+int petals_web_fullscreen();
 int petals_web_png_start(const void* pixels, int w, int h, int pitch, const char* path);
 int petals_web_png_state(int handle);
 char* petals_web_png_error(int handle);

@@ -62,6 +62,13 @@ mergeInto(LibraryManager.library, {
 
   // ---- the page ----
 
+  // 1 when the page is fullscreen, 0 when it is not, -1 when it may not be (a frame
+  // that does not allow it, a phone that lets only videos be).
+  petals_web_fullscreen: function() {
+    if (document.fullscreenElement || document.webkitFullscreenElement) return 1;
+    return document.fullscreenEnabled || document.webkitFullscreenEnabled ? 0 : -1;
+  },
+
   petals_web_query_count: function() {
     return (Module.petalsQuery || []).length;
   },

@@ -260,6 +260,21 @@
     }
   });
 
+  // ---- fullscreen ----
+  // The browser answers the page's request after the key's event: the answer, and a
+  // leaving of fullscreen (the browser's own Esc too), go to the log.
+  var fullscreenNow = function() {
+    return !!(document.fullscreenElement || document.webkitFullscreenElement);
+  };
+  // A browser with both forms sends both events: only one is heard.
+  var prefix = 'onfullscreenchange' in document ? '' : 'webkit';
+  document.addEventListener(prefix + 'fullscreenchange', function() {
+    log(fullscreenNow() ? 'platform: fullscreen' : 'platform: windowed');
+  });
+  document.addEventListener(prefix + 'fullscreenerror', function() {
+    log('platform: cannot switch fullscreen: the browser refused it');
+  });
+
   // ---- no gestures for the page ----
   var cancel = function(e) { if (e.cancelable) e.preventDefault(); };
   ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'gesturechange', 'dblclick',
