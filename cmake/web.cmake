@@ -2,12 +2,14 @@
 # freetype and expat come as static libraries from PETALS_WEB_PREFIX, built from Debian's
 # source packages by tools/web/sdl_family.sh; emcc's own ports (which download) are never
 # named. The run-time assets are the desktop build's (soundgen and artbake run on the
-# build machine), packed into petals.data.
+# build machine), packed into petals.data (cmake/web_pack.cmake).
 set(PETALS_WEB_PREFIX "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
     "The SDL family built for WebAssembly (tools/web/sdl_family.sh)")
 set(PETALS_HOST_ASSETS "${CMAKE_SOURCE_DIR}/build/dev/assets" CACHE PATH
     "The run-time assets a desktop build prepared (cmake --build --preset dev --target petals_assets)")
 set(PETALS_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "The folder of static files the build makes")
+set(PETALS_HOST_ICONPNG "${CMAKE_SOURCE_DIR}/build/dev/iconpng" CACHE FILEPATH
+    "The icon rasterizer a desktop build made (tools/iconpng), run here for the page's icons")
 
 # emcc's optimizer needs acorn, which Debian installs for its own node (node-acorn); a
 # node from elsewhere finds it through NODE_PATH.
@@ -49,8 +51,8 @@ endif()
 # The game finds its assets at /assets in the page's in-memory files (beside its "binary").
 set(PETALS_ASSETS /assets)
 
-# petals.js, petals.wasm and petals.data with the page (index.html) and its icon in
-# PETALS_WEB_SITE.
+# petals.js, petals.wasm and petals.data with the page (index.html), its loader, the web
+# app manifest with its icons and the service worker in PETALS_WEB_SITE.
 function(petals_web_site)
   set(web ${CMAKE_SOURCE_DIR}/engine/platform/web)
   set(page ${CMAKE_SOURCE_DIR}/app/web)
@@ -68,11 +70,11 @@ function(petals_web_site)
     "SHELL:--js-library ${web}/web_library.js"
     "SHELL:--js-library ${web}/web_http.js"
     "SHELL:--pre-js ${page}/tools_pre.js"
-    "SHELL:--pre-js ${web}/web_pre.js"
-    "SHELL:--preload-file ${packed}@/assets")
+    "SHELL:--pre-js ${page}/assets_pre.js"
+    "SHELL:--pre-js ${web}/web_pre.js")
   set_property(TARGET petals APPEND PROPERTY LINK_DEPENDS
-    ${web}/web_library.js ${web}/web_http.js ${page}/tools_pre.js ${web}/web_pre.js
-    ${packed}/.stamp)
+    ${web}/web_library.js ${web}/web_http.js ${page}/tools_pre.js ${page}/assets_pre.js
+    ${web}/web_pre.js)
   file(GLOB_RECURSE host_assets CONFIGURE_DEPENDS ${PETALS_HOST_ASSETS}/*)
   add_custom_command(
     OUTPUT ${packed}/.stamp
@@ -86,12 +88,65 @@ function(petals_web_site)
     DEPENDS ${host_assets}
     COMMENT "Assets for the page")
   add_custom_target(petals_packed_assets DEPENDS ${packed}/.stamp)
-  add_dependencies(petals petals_packed_assets)
+  # One file that the page's loader asks for beside the wasm, not emscripten's
+  # --preload-file package, which is asked for only once petals.js has arrived and run.
   add_custom_command(
-    TARGET petals POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${page}/index.html ${PETALS_WEB_SITE}/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${PETALS_HOST_ASSETS}/icon/petals-128.png ${PETALS_WEB_SITE}/icon.png
-    COMMENT "The page")
+    OUTPUT ${PETALS_WEB_SITE}/petals.data
+    COMMAND ${CMAKE_COMMAND} -D FROM=${packed} -D TO=${PETALS_WEB_SITE}/petals.data
+            -D ROOT=${PETALS_ASSETS} -P ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+    DEPENDS ${packed}/.stamp ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+    COMMENT "The page's assets, packed"
+    VERBATIM)
+  add_custom_target(petals_data DEPENDS ${PETALS_WEB_SITE}/petals.data)
+  add_dependencies(petals petals_packed_assets petals_data)
+  petals_web_icons(icons)
+  # The page's files, then the stamp of the whole site (cmake/web_stamp.cmake): the build
+  # id in loader.js, every file with its hash in sw.js. It runs again whenever any file
+  # of the site changes.
+  set(site ${PETALS_WEB_SITE})
+  add_custom_command(
+    OUTPUT ${site}/index.html ${site}/manifest.webmanifest ${site}/icon.png ${site}/loader.js ${site}/sw.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${page}/index.html ${page}/manifest.webmanifest ${site}/
+    COMMAND ${CMAKE_COMMAND} -E copy ${PETALS_HOST_ASSETS}/icon/petals-128.png ${site}/icon.png
+    COMMAND ${CMAKE_COMMAND} -D SITE=${site} -D LOADER=${page}/loader.js.in -D WORKER=${page}/sw.js.in
+            -P ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake
+    DEPENDS petals ${site}/petals.data ${page}/index.html ${page}/manifest.webmanifest ${page}/loader.js.in
+            ${page}/sw.js.in ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake
+            ${PETALS_HOST_ASSETS}/icon/petals-128.png ${icons}
+    COMMENT "The page and its offline copy"
+    VERBATIM)
+  add_custom_target(petals_site ALL DEPENDS ${site}/sw.js)
+endfunction()
+
+# The manifest's icons, from the game's SVG icon with the desktop build's rasterizer: 192
+# and 512 pixels as they are; the maskable one and iOS's touch icon opaque, on the
+# manifest's background colour, the art inside the safe circle (80 % of the size) that a
+# home screen's mask leaves whole. Their paths go to `out`.
+function(petals_web_icons out)
+  set(manifest ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+  file(READ ${manifest} json)
+  string(JSON fill GET "${json}" background_color)
+  if(NOT EXISTS ${PETALS_HOST_ICONPNG})
+    message(FATAL_ERROR "${PETALS_HOST_ICONPNG} is missing: build the desktop's first "
+                        "(cmake --build --preset dev --target iconpng; ./dev web does)")
+  endif()
+  set(svg ${CMAKE_SOURCE_DIR}/assets/icon/petals.svg)
+  set(pngs)
+  foreach(icon "icon-192.png 192" "icon-512.png 512"
+               "icon-maskable-512.png 512 --fill ${fill} --inset 10"
+               "apple-touch-icon.png 180 --fill ${fill} --inset 10")
+    separate_arguments(args UNIX_COMMAND "${icon}")
+    list(POP_FRONT args name size)
+    add_custom_command(
+      OUTPUT ${PETALS_WEB_SITE}/${name}
+      COMMAND ${PETALS_HOST_ICONPNG} ${svg} ${size} ${PETALS_WEB_SITE}/${name} ${args}
+      DEPENDS ${svg} ${PETALS_HOST_ICONPNG} ${manifest}
+      COMMENT "Icon ${name}"
+      VERBATIM)
+    list(APPEND pngs ${PETALS_WEB_SITE}/${name})
+  endforeach()
+  set(${out} ${pngs} PARENT_SCOPE)
 endfunction()
 
 # The browser benchmark's yardstick (tools/bench/web.sh): a bare SDL page in

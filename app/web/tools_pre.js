@@ -8,6 +8,7 @@
 //   petals.dump()        the state dump of the last frame, as --dump writes it
 //   petals.dumps()       every frame dumped so far (dump-every, `dump` lines, the last)
 //   petals.roomToPage(x, y)  room units to the page's CSS pixels: {x, y}
+// and the page's loader (app/web/loader.js.in) adds petals.build and petals.log().
 
 (function() {
   Module.canvas = Module.canvas || document.getElementById('canvas');
@@ -64,7 +65,8 @@
     return Module.calledRun && typeof Module['_' + name] === 'function' ? Module['_' + name] : null;
   };
   var parsed = {text: '', lines: []};
-  window.petals = {
+  // Beside what the loader put there (petals.build, petals.log()); getters stay getters.
+  var tools = {
     get ready() {
       var f = exported('petals_ready');
       return !!(f && f());
@@ -117,4 +119,5 @@
       return {x: box.left + cx, y: box.top + cy};
     },
   };
+  window.petals = Object.defineProperties(window.petals || {}, Object.getOwnPropertyDescriptors(tools));
 })();

@@ -4,6 +4,7 @@
 //
 // Every wait is for the game to reach a frame or a state, never a fixed time. Every
 // browser gets a profile and a HOME in a scratch folder of its own.
+import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -34,9 +35,11 @@ export function scratch(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `petals-web-${name}-`));
 }
 
-// The promotion server on a free port; with `site`, it serves the page too.
+// The promotion server on a free port; with `site`, it serves the page too (the build's,
+// or the folder `site` names).
 export async function startServer({site = true, args = []} = {}) {
-  const child = spawn(PROMO, ['--port', '0', '--quiet', ...(site ? ['--site', SITE] : []), ...args],
+  const folder = site === true ? SITE : site;
+  const child = spawn(PROMO, ['--port', '0', '--quiet', ...(folder ? ['--site', folder] : []), ...args],
                       {stdio: ['ignore', 'pipe', 'inherit']});
   const first = await new Promise((resolve, reject) => {
     const lines = readline.createInterface({input: child.stdout});
@@ -48,8 +51,8 @@ export async function startServer({site = true, args = []} = {}) {
 }
 
 // Headless Chromium whose profile (IndexedDB included) lives in `folder`. Sound needs
-// a gesture, as on a phone.
-export async function launch(folder) {
+// a gesture, as on a phone. `more` are further switches of the browser.
+export async function launch(folder, more = []) {
   const home = path.join(folder, 'home');
   fs.mkdirSync(home, {recursive: true});
   return puppeteer.launch({
@@ -57,7 +60,7 @@ export async function launch(folder) {
     headless: true,
     userDataDir: path.join(folder, 'profile'),
     args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=user-gesture-required', '--no-first-run'],
+           '--autoplay-policy=user-gesture-required', '--no-first-run', ...more],
     // A loaded machine can keep a renderer busy for long: its answers may take a while.
     protocolTimeout: 120000,
     env: {...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'),
@@ -205,4 +208,48 @@ export async function typeName(page, name) {
   const ok = instances(d, 'o_ok')[0];
   const c = centre(ok);
   await tap(page, c.x, c.y);
+}
+
+// A whole game by touch from the name screen: the name typed on the on-screen keyboard, a
+// swatch, every petal dragged off, the verdict, the closing effect, and the back arrow
+// to the name screen again. The closing effect awaited is the fireworks: the page's
+// seed must grow a flower that ends on "Loves you" (seed 3 does).
+export async function playGame(page) {
+  // The field takes a tap once its drop-in has ended.
+  let d = await until(page, d => d.room === 'name_color' && d.frame > 90);
+  const field = instances(d, 'o_text_field')[0];
+  await tap(page, field.x, field.y);
+  d = await until(page, d => d.instances.filter(i => i.kind === 'o_letter').length === 26,
+                      30000, 'the keyboard');
+  assert.equal(d.platform.text_input, true, 'the real keyboard types while the keys show');
+  await pass(page, 40);  // the keys' drop-in
+  await typeName(page, 'ANNA');
+  d = await until(page, d => d.instances.filter(i => i.kind === 'o_color_button').length === 36,
+                      30000, '36 swatches');
+  await pass(page, 60);  // the grid's drop-in
+  d = await page.evaluate(() => petals.dump());
+  const swatch = instances(d, 'o_color_button')[7];
+  const c = centre(swatch);
+  await tap(page, c.x, c.y);
+  d = await until(page, d => d.room === 'flower', 30000, 'the flower room');
+  assert.equal(d.globals.love_name, 'ANNA');
+  d = await until(page, d => d.instances.some(i => i.kind === 'o_petal') &&
+                                d.instances.some(i => i.kind === 'o_share_button'),
+                      60000, 'the grown flower and its share thumbnail');
+  const count = instances(d, 'o_flower')[0].fields.numPetals;
+  await pluckAll(page);
+  d = await page.evaluate(() => petals.dump());
+  assert.equal(instances(d, 'o_petal').length, 0);
+  assert.equal(d.globals.loves_you, count % 2, `${count} petals end on loves_you = ${count % 2}`);
+  const verdict = instances(d, 'o_controler')[0].fields.text;
+  assert.equal(verdict, count % 2 ? 'ANNA\nLoves you' : 'ANNA\nLoves you NOT');
+  d = await until(page, d => d.instances.some(i => i.kind === 'o_mini_firework'),
+                      30000, 'the closing effect');
+  d = await until(page, d => d.instances.some(i => i.kind === 'o_back_button'), 30000,
+                      'the back arrow');
+  await pass(page, 60);
+  d = await page.evaluate(() => petals.dump());
+  const back = centre(instances(d, 'o_back_button')[0]);
+  await tap(page, back.x, back.y);
+  d = await until(page, d => d.room === 'name_color', 30000, 'the name screen again');
 }

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # The browser benchmark, side by side in one run (after ./dev web --build):
-#   tools/bench/web.sh [pairs]
+#   tools/bench/web.sh [pairs [before-site]]
 # - the bytes a phone downloads: the page, script, wasm and data, as gzip -9 and brotli
 #   (what a static host sends), against 2.5 MiB;
 # - navigation to the first frame on screen, the game's page against a bare SDL page
 #   (tools/web/bare_page: a canvas, a renderer, one presented target), medians of
-#   `pairs` loads each in turn (default 7), against 1.5 times;
+#   `pairs` loads each in turn (default 7), against 1.5 times; then the same on an
+#   emulated phone network (tools/bench/web_page.mjs); with a before-site (another
+#   build's site folder, say main's), that page is measured in the same turns;
 # - a grown flower at rest and the fireworks after the last petal: the page's own frame
 #   statistics (--stats; the draw time in the page's thread, WebGL on SwiftShader in
 #   headless Chromium) beside the desktop build's OpenGL path (llvmpipe under a private
 #   Xvfb, vsync off; CPU time of the whole process), the same seed and input script;
 # - the frame benchmark's scenes in a page (bench/scenes.cpp, 540 x 960): the engine
 #   against plain SDL drawing the same recorded calls, compiled into the same page,
-#   against 1.1 times.
+#   against 1.1 times;
+# - the offline copy (tools/bench/web_offline.mjs): the site against the same site
+#   without its service worker, `pairs` times in turn: the first visit's first frame, the
+#   next start's (from the offline copy, or the server again), and the frames while the
+#   worker stores the build and at rest under it, as ratios, against 1 (no slower).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$ROOT/tools/bench/lib.sh"
@@ -29,7 +35,7 @@ node -e '
   const fs = require("fs"), zlib = require("zlib"), path = require("path");
   let gz = 0, br = 0, raw = 0;
   console.log("| file | bytes | gzip -9 | brotli |\n|---|---:|---:|---:|");
-  for (const f of ["index.html", "petals.js", "petals.wasm", "petals.data", "icon.png"]) {
+  for (const f of fs.readdirSync(process.argv[1]).sort()) {
     const b = fs.readFileSync(path.join(process.argv[1], f));
     const g = zlib.gzipSync(b, {level: 9}).length;
     const r = zlib.brotliCompressSync(b, {params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11}}).length;
@@ -52,16 +58,28 @@ LAST=$(tail -n 1 "$WORK/pluck.txt" | cut -d' ' -f1)
 cp -r "$SITE" "$WORK/site"
 cp "$WORK/pluck.txt" "$WORK/site/pluck.txt"
 
-serve() {  # folder -> origin on standard output
+serve() {  # folder name -> the server's origin in ORIGIN; not in a subshell, so that
+  # BENCH_PIDS keeps the server and it goes at exit
   "$PROMO" --port 0 --quiet --site "$1" > "$WORK/$2.addr" &
   BENCH_PIDS+=($!)
   for _ in $(seq 50); do [ -s "$WORK/$2.addr" ] && break; sleep 0.1; done
-  sed 's|/app_promo/$||' "$WORK/$2.addr"
+  ORIGIN=$(sed 's|/app_promo/$||' "$WORK/$2.addr")
 }
-GAME=$(serve "$WORK/site" game)
-BARE=$(serve "$ROOT/build/web/bare-site" bare)
-SCENES=$(serve "$ROOT/build/web/bench-site" scenes)
-node "$ROOT/tools/bench/web_page.mjs" "$GAME" "$BARE" "$PAIRS" "$LAST" "$SCENES" > "$WORK/page.json"
+serve "$WORK/site" game; GAME=$ORIGIN
+cp -r "$SITE" "$WORK/site-no-worker"
+rm "$WORK/site-no-worker/sw.js"
+serve "$WORK/site-no-worker" no-worker; NO_WORKER=$ORIGIN
+serve "$ROOT/build/web/bare-site" bare; BARE=$ORIGIN
+serve "$ROOT/build/web/bench-site" scenes; SCENES=$ORIGIN
+BEFORE=
+if [ -n "${2:-}" ]; then
+  cp -r "$2" "$WORK/site-before"
+  serve "$WORK/site-before" before; BEFORE=$ORIGIN
+fi
+LOAD_BEFORE=$(uptime)
+node "$ROOT/tools/bench/web_page.mjs" "$GAME" "$BARE" "$PAIRS" "$LAST" "$SCENES" $BEFORE > "$WORK/page.json"
+LOAD_AFTER=$(uptime)
+node "$ROOT/tools/bench/web_offline.mjs" "$GAME" "$NO_WORKER" "$PAIRS" > "$WORK/offline.json"
 
 desktop() {  # extra options... -> the last "frames, last 5 s" line of an OpenGL window
   SDL_RENDER_DRIVER=opengl SDL_RENDER_VSYNC=0 "$PETALS" --window 390x844 --seed 3 --room flower \
@@ -74,9 +92,17 @@ DESK_FIREWORKS=$(desktop --input "$WORK/pluck.txt" --frames $((LAST + 330)))
 
 echo
 echo "## Navigation to the first frame (ms, medians of $PAIRS)"
-jq -r '.firstFrame | def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
-  (.game | med) as $g | (.bare | med) as $b |
-  "| game page | bare SDL page | ratio |\n|---:|---:|---:|\n| \($g | round) | \($b | round) | \((($g / $b) * 100 | round) / 100) |\n\nheld to 1.5: \(if $g / $b <= 1.5 then "within" else "OVER" end)"' "$WORK/page.json"
+echo "load: $LOAD_BEFORE; after: $LOAD_AFTER"
+jq -r 'def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+  def r2: (. * 100 | round) / 100;
+  def rows($what): (.game | med) as $g | (.bare | med) as $b |
+    "| \($what) | \($g | round) | \($b | round) | \($g / $b | r2) |" +
+    (if .before then (.before | med) as $o | " \($o | round) | \($o / $b | r2) |" else "" end);
+  "| where | game page | bare SDL page | ratio |" + (if .firstFrame.before then " before | before / bare |" else "" end),
+  "|---|---:|---:|---:|" + (if .firstFrame.before then "---:|---:|" else "" end),
+  (.firstFrame | rows("this machine")),
+  (.phoneNetwork | rows("phone network (9 Mbit/s, 80 ms)")),
+  "", "held to 1.5 (this machine): \(if (.firstFrame.game | med) / (.firstFrame.bare | med) <= 1.5 then "within" else "OVER" end)"' "$WORK/page.json"
 
 echo
 echo "## Frames (draw time per frame)"
@@ -91,3 +117,18 @@ jq -r '.scenes | map(split(" ") | {key: .[0], value: (.[1] | tonumber)}) | from_
   | ($t | keys | map(split("/")[0]) | unique) as $scenes
   | "| scene | logic (us) | engine (ms) | plain SDL (ms) | engine / plain SDL |\n|---|---:|---:|---:|---:|",
     ($scenes[] as $s | "| `\($s)` | \($t[$s + "/Logic"]) | \($t[$s + "/Engine"]) | \($t[$s + "/SdlDirect"]) | \((($t[$s + "/Engine"] / $t[$s + "/SdlDirect"]) * 100 | round) / 100) |")' "$WORK/page.json"
+
+echo
+echo "## The offline copy: the site with its service worker against the same without"
+jq -r 'def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+  def num(re): capture(re).v | tonumber;
+  def drawn: map(num("(?<v>[0-9]+) drawn")) | med;
+  def p99: map(num("p99 (?<v>[0-9.]+) ms")) | med;
+  def row(what; w; n; unit): "| \(what) | \(w * 10 | round / 10)\(unit) | \(n * 10 | round / 10)\(unit) | \(if n == 0 then "-" else ((w / n) * 100 | round) / 100 end) |";
+  "| medians of \(.firstVisit.worker | length) (frames: of \(.atRest.worker | length)) | with the worker | without | ratio |\n|---|---:|---:|---:|",
+  row("first visit: navigation to the first frame"; .firstVisit.worker | med; .firstVisit.none | med; " ms"),
+  row("the next start: navigation to the first frame"; .nextStart.worker | med; .nextStart.none | med; " ms"),
+  row("first 5 s of a first visit: frames drawn"; .firstSeconds.worker | drawn; .firstSeconds.none | drawn; ""),
+  row("first 5 s of a first visit: draw p99"; .firstSeconds.worker | p99; .firstSeconds.none | p99; " ms"),
+  row("5 s at rest: frames drawn"; .atRest.worker | drawn; .atRest.none | drawn; ""),
+  row("5 s at rest: draw p99"; .atRest.worker | p99; .atRest.none | p99; " ms")' "$WORK/offline.json"

@@ -5,14 +5,19 @@
 //               grown flower at rest and of the fireworks after the last petal
 //   scenes:     the frame benchmark's scenes in a page (bench/scenes.cpp at the default
 //               window, 540 x 960): each "<scene>/<Logic|Engine|SdlDirect>" line
+//   firstFrame.before: the same for another build of the game's site (a "before"), when
+//               its origin is given, taken in the same turns
+//   phoneNetwork: {game, bare[, before]}  the same again on an emulated phone network
+//               (PHONE_NETWORK: its latency and throughput), where downloads that wait for
+//               one another cost what they do on a phone
 // Arguments: game origin, bare page origin, pairs, the pluck script's last frame, bench
-// page origin.
+// page origin[, before origin].
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const web = await import(path.join(root, 'tests/web/lib.mjs'));
-const [gameOrigin, bareOrigin, pairsText, lastText, benchOrigin] = process.argv.slice(2);
+const [gameOrigin, bareOrigin, pairsText, lastText, benchOrigin, beforeOrigin] = process.argv.slice(2);
 const pairs = Number(pairsText), last = Number(lastText);
 const FLOWER = `seed=3&room=flower&name=ANNA&colour=%23E91E63&stats&promo-server=${web.NO_PROMO}`;
 
@@ -28,11 +33,15 @@ const recordReady = () => {
   requestAnimationFrame(look);
 };
 
-async function firstFrame(browser, url) {
+// A phone's mobile network, as Chromium's DevTools emulate it: bytes a second, ms.
+const PHONE_NETWORK = {download: 9e6 / 8, upload: 3e6 / 8, latency: 80};
+
+async function firstFrame(browser, url, network = null) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(web.PHONE);
   await page.setCacheEnabled(false);
+  if (network) await page.emulateNetworkConditions(network);
   await page.evaluateOnNewDocument(recordReady);
   await page.goto(url);
   await page.waitForFunction(() => window.readyAt !== undefined, {timeout: 60000, polling: 50});
@@ -68,10 +77,13 @@ async function scenes(browser) {
 
 const browser = await web.launch(web.scratch('bench'));
 try {
-  const result = {firstFrame: {game: [], bare: []}};
-  for (let i = 0; i < pairs; ++i) {
-    result.firstFrame.game.push(await firstFrame(browser, `${gameOrigin}/?promo-server=${web.NO_PROMO}`));
-    result.firstFrame.bare.push(await firstFrame(browser, `${bareOrigin}/`));
+  const pages = [['game', `${gameOrigin}/?promo-server=${web.NO_PROMO}`], ['bare', `${bareOrigin}/`]];
+  if (beforeOrigin) pages.push(['before', `${beforeOrigin}/?promo-server=${web.NO_PROMO}`]);
+  const result = {firstFrame: {}, phoneNetwork: {}};
+  for (const [network, key] of [[null, 'firstFrame'], [PHONE_NETWORK, 'phoneNetwork']]) {
+    for (const [name] of pages) result[key][name] = [];
+    for (let i = 0; i < pairs; ++i)
+      for (const [name, url] of pages) result[key][name].push(await firstFrame(browser, url, network));
   }
   result.flower = await statsLine(browser, FLOWER, 700);
   result.fireworks = await statsLine(browser, `${FLOWER}&input=pluck.txt`, last + 330);

@@ -384,6 +384,10 @@ int main(int argc, char** argv) {
     // for the client's delayed acknowledgement of the headers, 40 ms an answer.
     server.set_tcp_nodelay(true);
     promo.route(server);
+    // The page's types that httplib does not know, as a static host sends them: the web
+    // app manifest's own, and bytes (not text) for the data package.
+    server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
+    server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
     if (!options.site.empty() && !server.set_mount_point("/", options.site)) {
         std::fprintf(stderr, "promo_server: --site %s is not a folder\n", options.site.c_str());
         return 2;
