@@ -17,36 +17,10 @@ namespace {
 
 using engine::Camera;
 using engine::Colour;
+using sdl_test::differing;
+using sdl_test::pixelsOf;
 
 const Camera kRoom{0, 0, 800, 1280};
-
-// The pixels of a surface of four bytes a pixel, which it frees, as RGBA whatever its
-// format.
-std::vector<Uint32> rgbaOf(SDL_Surface* s) {
-    std::vector<Uint32> out;
-    if (!s) return out;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch);
-        out.insert(out.end(), row, row + rgba->w);
-    }
-    SDL_FreeSurface(rgba);
-    return out;
-}
-
-// Pixels whose largest channel difference exceeds `tolerance`.
-int differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b, int tolerance) {
-    int n = std::abs(int(a.size()) - int(b.size()));
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        for (int shift = 0; shift < 32; shift += 8)
-            if (std::abs(int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255)) > tolerance) {
-                ++n;
-                break;
-            }
-    return n;
-}
 
 class Capture : public sdl_test::HeadlessFixture {
 protected:
@@ -83,7 +57,7 @@ protected:
         platform->canvas().drawSprite(sprite, 0, sprite.originX(), sprite.originY(), 1, 1, 0,
                                       Colour::white(), 1);
         platform->endFrame();
-        return rgbaOf(platform->sdlScreen().readSurface(0, 0, w, h));
+        return pixelsOf(platform->sdlScreen().readSurface(0, 0, w, h));
     }
     engine::SdlScreen& screen() { return platform->sdlScreen(); }
     std::string file(const std::string& name) { return platform->fileArea() + name; }
@@ -91,7 +65,7 @@ protected:
 
 TEST_F(Capture, ARectangleIsThatPartOfTheWholeSurface) {
     drawScene();
-    const std::vector<Uint32> whole = rgbaOf(screen().readSurface(0, 0, 800, 1280));
+    const std::vector<Uint32> whole = pixelsOf(screen().readSurface(0, 0, 800, 1280));
     ASSERT_EQ(whole.size(), 800u * 1280u);
     struct Part {
         int x, y, w, h;
@@ -100,7 +74,7 @@ TEST_F(Capture, ARectangleIsThatPartOfTheWholeSurface) {
     // snapshot's.
     for (const Part& p : {Part{0, 100, 800, 1000}, Part{350, 450, 100, 100},
                           Part{700, 1200, 200, 200}, Part{-30, -40, 120, 90}}) {
-        const std::vector<Uint32> part = rgbaOf(screen().readSurface(p.x, p.y, p.w, p.h));
+        const std::vector<Uint32> part = pixelsOf(screen().readSurface(p.x, p.y, p.w, p.h));
         ASSERT_EQ(part.size(), std::size_t(p.w) * std::size_t(p.h));
         std::vector<Uint32> expected;
         for (int y = p.y; y < p.y + p.h; ++y)
@@ -171,7 +145,7 @@ TEST_F(Capture, TheCopyShownFirstIsTheSamePictureSmall) {
         platform->beginFrame(kRoom, Colour::hex(0x0000FF));
         platform->canvas().drawSprite(sprite, 0, 100, 100, 0.2, 0.2, 0, Colour::white(), 1);
         platform->endFrame();
-        return rgbaOf(screen().readSurface(20, 0, 160, 200));
+        return pixelsOf(screen().readSurface(20, 0, 160, 200));
     };
     const std::vector<Uint32> first = small(*stepped);
     const std::vector<Uint32> reference = small(*once);
@@ -198,7 +172,7 @@ TEST_F(Capture, APngOfTheSameRectangleComesFromTheStepsAndWaitsForThem) {
     screen().finishWrites();
     auto load = [](const std::string& path) {
         SDL_Surface* s = IMG_Load(path.c_str());
-        return rgbaOf(s);
+        return pixelsOf(s);
     };
     const std::vector<Uint32> a = load(plain), b = load(stepped);
     ASSERT_EQ(a.size(), 800u * 1000u);

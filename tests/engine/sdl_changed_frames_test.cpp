@@ -20,28 +20,10 @@ namespace {
 
 using engine::Camera;
 using engine::Colour;
+using sdl_test::differing;
+using sdl_test::pixelsOf;
 
 constexpr int kFrames = 24;  // long enough for a capture's steps to end
-
-// The pixels of an RGBA32 surface, which it frees.
-std::vector<Uint32> pixelsOf(SDL_Surface* s) {
-    std::vector<Uint32> out;
-    if (!s) return out;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        out.insert(out.end(), row, row + s->w);
-    }
-    SDL_FreeSurface(s);
-    return out;
-}
-
-long long differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
-    if (a.size() != b.size()) return -1;
-    long long n = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
-}
 
 // What one run of frames does around the drawing of frame k.
 struct Played {

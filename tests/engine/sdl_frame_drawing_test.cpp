@@ -18,36 +18,11 @@ namespace {
 
 using engine::Camera;
 using engine::Colour;
+using sdl_test::differing;
+using sdl_test::pixelsOf;
 using sdl_test::Rgba;
 
 const Camera kRoom{0, 0, 800, 1280};
-
-// The pixels of an RGBA32 surface, which it frees.
-std::vector<Uint32> pixelsOf(SDL_Surface* s) {
-    std::vector<Uint32> out;
-    if (!s) return out;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        out.insert(out.end(), row, row + s->w);
-    }
-    SDL_FreeSurface(s);
-    return out;
-}
-
-// Pixels whose largest channel difference exceeds `tolerance`.
-int differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b, int tolerance) {
-    int n = 0;
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int d = int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255);
-            if (std::abs(d) > tolerance) {
-                ++n;
-                break;
-            }
-        }
-    return n;
-}
 
 class Frames : public sdl_test::HeadlessFixture {
 protected:

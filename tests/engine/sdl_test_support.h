@@ -5,12 +5,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/gfx/sprite.h"
@@ -62,6 +65,36 @@ inline std::unique_ptr<engine::Sprite> makeSprite(const std::string& name, int w
 inline Rgba pixelOf(SDL_Surface* s, int x, int y) {
     const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
     return {p[0], p[1], p[2], p[3]};
+}
+
+// The pixels of a surface as RGBA32, row by row; the surface is freed.
+inline std::vector<Uint32> pixelsOf(SDL_Surface* s) {
+    std::vector<Uint32> out;
+    if (!s) return out;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return out;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch);
+        out.insert(out.end(), row, row + rgba->w);
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+// Pixels whose largest channel difference exceeds `tolerance`; a pixel one picture has
+// and the other has not counts too.
+inline int differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b,
+                     int tolerance = 0) {
+    int n = std::abs(int(a.size()) - int(b.size()));
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255)) > tolerance) {
+                ++n;
+                break;
+            }
+    return n;
 }
 
 // A headless platform on the built assets, with a quiet log and its own data folder.
