@@ -15,6 +15,7 @@ class World;
 
 struct Camera {
     double x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Camera&) const = default;
 };
 
 struct Viewport {

@@ -60,6 +60,7 @@ struct PixelMap {
     double kx = 1, ky = 1;
     double offsetX = 0, offsetY = 0;
 
+    bool operator==(const PixelMap&) const = default;
     double px(double x) const { return offsetX + (x - view.x) * kx; }
     double py(double y) const { return offsetY + (y - view.y) * ky; }
 };

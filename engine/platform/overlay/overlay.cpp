@@ -14,8 +14,6 @@ namespace engine {
 
 namespace {
 
-bool sameView(Camera a, Camera b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
 // The canvas's drawing state, put back when the overlay has drawn.
 class SavedState {
 public:
@@ -50,7 +48,7 @@ Overlay::Overlay(Dialogs& dialogs, Notices& notices, Canvas& measure, OverlaySty
 const QuestionPanel* Overlay::panel(Camera view) {
     const std::string* question = dialogs_.showing();
     if (!question) return nullptr;
-    if (!panelValid_ || *question != panelQuestion_ || !sameView(view, panel_.view)) {
+    if (!panelValid_ || *question != panelQuestion_ || view != panel_.view) {
         panel_ = QuestionPanel::layOut(measure_, *question, view, style_);
         panelQuestion_ = *question;
         panelValid_ = true;

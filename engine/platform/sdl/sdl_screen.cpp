@@ -279,11 +279,7 @@ void SdlScreen::paintFrame() {
         const bool posed = painter_.wouldPose(c, map_);
         painted_.push_back({box, posed, posed || Painter::cutsExactly(c, map_)});
     }
-    const bool sameMap = shownMap_.view.x == map_.view.x && shownMap_.view.y == map_.view.y &&
-                         shownMap_.view.w == map_.view.w && shownMap_.view.h == map_.view.h &&
-                         shownMap_.kx == map_.kx && shownMap_.ky == map_.ky &&
-                         shownMap_.offsetX == map_.offsetX && shownMap_.offsetY == map_.offsetY &&
-                         SDL_RectEquals(&shownArea_, &area);
+    const bool sameMap = shownMap_ == map_ && SDL_RectEquals(&shownArea_, &area);
     std::optional<std::vector<SDL_Rect>> changes;
     if (!whole_ && sameMap)
         changes = FrameDiff::changes(shown_, shownPainted_, list_, painted_, area);
@@ -314,12 +310,12 @@ void SdlScreen::paintFrame() {
         changes.reset();
     whole_ = false;
     paintedPixels_ = 0;
-    std::vector<bool> paintedNow(list_.commands.size(), false);
+    paintedNow_.assign(list_.commands.size(), false);
     const auto paintRect = [&](const SDL_Rect& rect) {
         SDL_RenderSetClipRect(renderer_, &rect);
         paintArea(rect);
         for (std::size_t i = 0; i < list_.commands.size(); ++i)
-            if (SDL_HasIntersection(&painted_[i].box, &rect)) paintedNow[i] = true;
+            if (SDL_HasIntersection(&painted_[i].box, &rect)) paintedNow_[i] = true;
         paintedPixels_ += (long long)rect.w * rect.h;
     };
     if (!changes)
@@ -329,7 +325,7 @@ void SdlScreen::paintFrame() {
     painter_.flush();
     // What was not painted stays as it was: its poses are still in use.
     for (std::size_t i = 0; i < list_.commands.size(); ++i)
-        if (!paintedNow[i]) painter_.keep(list_.commands[i], map_);
+        if (!paintedNow_[i]) painter_.keep(list_.commands[i], map_);
     SDL_RenderSetClipRect(renderer_, direct_ ? &area_ : nullptr);
 }
 

@@ -290,6 +290,7 @@ private:
     bool clearDue_ = false;  // painting as commands come: the clear waits for the first
     DrawList shown_;
     std::vector<Painted> shownPainted_, painted_;
+    std::vector<bool> paintedNow_;  // per command of this frame: painted in a rectangle
     PixelMap shownMap_;
     SDL_Rect shownArea_{};
     long long paintedPixels_ = 0;
