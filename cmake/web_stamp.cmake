@@ -21,9 +21,11 @@ list(SORT files)
 # The id: the files' hashes and the two templates' (a change in how the page loads or
 # how the worker stores is a new build too).
 set(listing "")
+set(entries "")
 foreach(name ${files})
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND listing "${name} ${hash}\n")
+  list(APPEND entries "  \"${name}\": \"${hash}\"")
 endforeach()
 file(SHA256 ${LOADER} hash)
 string(APPEND listing "loader.js.in ${hash}\n")
@@ -47,14 +49,11 @@ string(REPLACE "@PETALS_BUILD@" "${id}" text "${text}")
 string(REPLACE "@PETALS_SIZES@" "{${sizes}}" text "${text}")
 file(WRITE ${SITE}/loader.js "${text}")
 
-# Every file the page may need, loader.js as it is now written, with its hash.
-list(APPEND files loader.js)
-list(SORT files)
-set(entries "")
-foreach(name ${files})
-  file(SHA256 ${SITE}/${name} hash)
-  list(APPEND entries "  \"${name}\": \"${hash}\"")
-endforeach()
+# Every file the page may need, each hashed once above, and loader.js as it is now
+# written; the worker's list is in name order.
+file(SHA256 ${SITE}/loader.js hash)
+list(APPEND entries "  \"loader.js\": \"${hash}\"")
+list(SORT entries)
 list(JOIN entries ",\n" entries)
 file(READ ${WORKER} text)
 string(REPLACE "@PETALS_BUILD@" "${id}" text "${text}")
