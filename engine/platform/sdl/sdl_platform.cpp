@@ -261,7 +261,7 @@ bool SdlPlatform::init(Log& log) {
         log.warn("platform: cannot open a window: " + sdlError());
         return false;
     }
-    if (!options_.headless) setIcon();
+    if (!options_.headless && host::windowsHaveIcons()) setIcon();
     if (!openRenderer()) return false;
     if (!options_.headless) SDL_ShowWindow(window_);
     log.note(std::string("platform: video ") + SDL_GetCurrentVideoDriver() + ", renderer " +
