@@ -8,7 +8,9 @@
 // Textures are made only when a renderer is given; logic-only runs (tests) still get
 // sizes and masks. A bank that loads for a renderer keeps each frame's pixels and makes
 // its texture the first time it is drawn (or when asked to make them all), so the first
-// frame waits only for the textures it shows. Large images of the bank (a background) are
+// frame waits only for the textures it shows. Without helper threads to read the art
+// while the window opens (a browser's page), each sprite is read the first time it is
+// asked for instead, so the first frame also waits only for the art it shows. Large images of the bank (a background) are
 // held as textures only while they are drawn: one not drawn for kIdleFrames frames lets
 // its texture go, and is read from its file again when next drawn.
 #pragma once
