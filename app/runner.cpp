@@ -173,7 +173,9 @@ std::optional<int> GameRun::start() {
 
     // A broken install says what is missing before a window opens.
     const std::string assets = findAssets();
-    if (const std::string missing = checkAssets(assets); !missing.empty()) {
+    if (const std::string missing =
+            engine::host::assetsArriveWhole() ? std::string() : checkAssets(assets);
+        !missing.empty()) {
         std::fprintf(stderr, "petals: %s\n", missing.c_str());
         log.line(missing);
         return 1;

@@ -33,8 +33,21 @@
   Module.preRun = [].concat(Module.preRun || [], [function() {
     addRunDependency('petals-assets');
     pack.then(function(buffer) {
+      // Each folder is made once, parents first: asking for one that is there already
+      // costs an error thrown, and there are many more files than folders.
+      var made = {'/': true};
+      var folder = function(path) {
+        if (made[path]) return;
+        folder(PATH.dirname(path));
+        made[path] = true;
+        try {
+          FS.mkdir(path);
+        } catch (e) {
+          if (!FS.isDir(FS.stat(path).mode)) throw e;
+        }
+      };
       unpack(buffer).forEach(function(file) {
-        FS.mkdirTree(PATH.dirname(file.path));
+        folder(PATH.dirname(file.path));
         FS.writeFile(file.path, file.bytes, {canOwn: true});
       });
       removeRunDependency('petals-assets');

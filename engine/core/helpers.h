@@ -25,6 +25,9 @@ public:
     void join();
     // How many helpers are worth starting: the machine's cores, at least 1.
     static std::size_t cores();
+    // Whether the work runs on threads of its own while the caller goes on (false: on
+    // the caller's thread, in join()).
+    static bool threaded();
 
 private:
     struct State;

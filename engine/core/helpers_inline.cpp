@@ -21,4 +21,6 @@ void Helpers::join() {
 
 std::size_t Helpers::cores() { return 1; }
 
+bool Helpers::threaded() { return false; }
+
 }  // namespace engine

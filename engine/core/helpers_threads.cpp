@@ -24,4 +24,6 @@ void Helpers::join() {
 
 std::size_t Helpers::cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+bool Helpers::threaded() { return true; }
+
 }  // namespace engine

@@ -240,49 +240,56 @@ bool checkFrame(const std::string& svgPath, std::string& why) {
 
 // One sprite of the manifest while it loads: its frames' files, then its pixels and the
 // sprite made from them (masks and sizes, no textures yet).
+struct SpriteBank::Entry {
+    std::string name;
+    double ox = 0, oy = 0;
+    std::vector<std::filesystem::path> files;
+    std::vector<BakedImage> pixels;  // of the frames in `sprite`, until the sprite keeps them
+    std::unique_ptr<Sprite> sprite;
+    std::vector<std::string> notes;  // for the log, in order
+
+    void read() {
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            BakedImage image;
+            std::string error;
+            if (!readFrame(files[k], image, notes, error)) {
+                notes.push_back("sprites: cannot read " + files[k].string() + ": " + error);
+                break;  // the frames after a bad one are not used
+            }
+            if (!sprite) sprite = std::make_unique<Sprite>(name, image.w, image.h, ox, oy);
+            sprite->addFrame(image.rgba.data(), image.w, image.h, image.w * 4, nullptr);
+            pixels.push_back(std::move(image));
+        }
+    }
+};
+
 struct SpriteBank::Loading {
-    struct Entry {
-        std::string name;
-        double ox = 0, oy = 0;
-        std::vector<std::filesystem::path> files;
-        std::vector<BakedImage> pixels;  // of the frames in `sprite`, until the sprite keeps them
-        std::unique_ptr<Sprite> sprite;
-        std::vector<std::string> notes;  // for the log, in order
-    };
+    Reading reading = Reading::Ahead;
     std::vector<std::string> notes;  // manifest problems, logged first
     std::vector<Entry> entries;
     Helpers helpers;
     std::atomic<std::size_t> next{0};
+    // Read on first use: the entries not read yet, by name, and what keeps them.
+    std::map<std::string, std::size_t> waiting;
+    SDL_Renderer* renderer = nullptr;
+    Log* log = nullptr;
 
     ~Loading() { join(); }
     void join() { helpers.join(); }
     // Reads entries until none is left; run on every worker.
     void work() {
-        for (std::size_t j; (j = next.fetch_add(1)) < entries.size();) {
-            Entry& e = entries[j];
-            for (std::size_t k = 0; k < e.files.size(); ++k) {
-                BakedImage image;
-                std::string error;
-                if (!readFrame(e.files[k], image, e.notes, error)) {
-                    e.notes.push_back("sprites: cannot read " + e.files[k].string() + ": " + error);
-                    break;  // the frames after a bad one are not used
-                }
-                if (!e.sprite)
-                    e.sprite = std::make_unique<Sprite>(e.name, image.w, image.h, e.ox, e.oy);
-                e.sprite->addFrame(image.rgba.data(), image.w, image.h, image.w * 4, nullptr);
-                e.pixels.push_back(std::move(image));
-            }
-        }
+        for (std::size_t j; (j = next.fetch_add(1)) < entries.size();) entries[j].read();
     }
 };
 
 SpriteBank::SpriteBank() = default;
 SpriteBank::~SpriteBank() = default;
 
-void SpriteBank::startLoading(const std::string& assetDir) {
+void SpriteBank::startLoading(const std::string& assetDir, Reading reading) {
     namespace fs = std::filesystem;
     loading_ = std::make_unique<Loading>();
     Loading& l = *loading_;
+    l.reading = reading;
     const fs::path base = fs::path(assetDir) / "sprites";
     std::ifstream manifest(base / "manifest.txt");
     if (!manifest) {
@@ -295,7 +302,7 @@ void SpriteBank::startLoading(const std::string& assetDir) {
         ++lineNumber;
         if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream fields(line);
-        Loading::Entry entry;
+        Entry entry;
         if (!(fields >> entry.name)) continue;
         if (!(fields >> entry.ox >> entry.oy)) {
             l.notes.push_back("sprites: manifest line " + std::to_string(lineNumber) +
@@ -309,32 +316,58 @@ void SpriteBank::startLoading(const std::string& assetDir) {
         }
         l.entries.push_back(std::move(entry));
     }
+    if (reading == Reading::OnFirstUse) return;
     // Reading the art is most of start-up and needs no renderer: it runs on all cores
     // (a few at most) while the caller goes on.
     const std::size_t helpers = std::min<std::size_t>({Helpers::cores(), l.entries.size(), 8});
     l.helpers.start(helpers, [&l] { l.work(); });
 }
 
+Sprite* SpriteBank::keep(Entry& e, SDL_Renderer* renderer, Log& log) {
+    for (const std::string& note : e.notes) log.line(note);
+    if (!e.sprite) {
+        log.line("sprites: " + e.name + " has no frames");
+        return nullptr;
+    }
+    // The pixels wait in their frames for the textures, made when first drawn.
+    for (std::size_t k = 0; k < e.pixels.size(); ++k)
+        e.sprite->keepForTexture(int(k), std::move(e.pixels[k]), renderer, e.files[k].string(),
+                                 &clock_);
+    Sprite* kept = e.sprite.get();
+    sprites_[e.name] = std::move(e.sprite);
+    return kept;
+}
+
 int SpriteBank::finishLoading(SDL_Renderer* renderer, Log& log) {
     if (!loading_) return 0;
+    for (const std::string& note : loading_->notes) log.line(note);
+    if (loading_->reading == Reading::OnFirstUse) {
+        Loading& l = *loading_;
+        l.renderer = renderer;
+        l.log = &log;
+        for (std::size_t i = 0; i < l.entries.size(); ++i) l.waiting[l.entries[i].name] = i;
+        return int(l.waiting.size());
+    }
     std::unique_ptr<Loading> l = std::move(loading_);
     l->join();
-    for (const std::string& note : l->notes) log.line(note);
     int loaded = 0;
-    for (Loading::Entry& e : l->entries) {
-        for (const std::string& note : e.notes) log.line(note);
-        if (!e.sprite) {
-            log.line("sprites: " + e.name + " has no frames");
-            continue;
-        }
-        // The pixels wait in their frames for the textures, made when first drawn.
-        for (std::size_t k = 0; k < e.pixels.size(); ++k)
-            e.sprite->keepForTexture(int(k), std::move(e.pixels[k]), renderer, e.files[k].string(),
-                                     &clock_);
-        sprites_[e.name] = std::move(e.sprite);
-        ++loaded;
-    }
+    for (Entry& e : l->entries)
+        if (keep(e, renderer, log)) ++loaded;
     return loaded;
+}
+
+int SpriteBank::readWaiting() {
+    if (!loading_ || !loading_->log) return 0;  // read ahead, or not finished yet
+    std::unique_ptr<Loading> l = std::move(loading_);
+    int read = 0;
+    // In the manifest's order, as a read ahead logs them.
+    for (Entry& e : l->entries) {
+        if (!l->waiting.count(e.name)) continue;
+        e.read();
+        keep(e, l->renderer, *l->log);
+        ++read;
+    }
+    return read;
 }
 
 namespace {
@@ -390,22 +423,36 @@ int SpriteBank::loadAll(const std::string& assetDir, Log& log) {
     return finishLoading(nullptr, log);
 }
 
-const Sprite* SpriteBank::find(const std::string& name) const {
-    const auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : it->second.get();
+const Sprite* SpriteBank::find(const std::string& name) {
+    if (const auto it = sprites_.find(name); it != sprites_.end()) return it->second.get();
+    if (!loading_ || !loading_->log) return nullptr;  // nothing waits to be read
+    Loading& l = *loading_;
+    const auto waiting = l.waiting.find(name);
+    if (waiting == l.waiting.end()) return nullptr;
+    Entry& e = l.entries[waiting->second];
+    l.waiting.erase(waiting);
+    e.read();
+    return keep(e, l.renderer, *l.log);
 }
 
 Sprite* SpriteBank::add(std::unique_ptr<Sprite> sprite) {
     Sprite* raw = sprite.get();
+    if (loading_) loading_->waiting.erase(sprite->name());  // replaced before it was read
     sprites_[sprite->name()] = std::move(sprite);
     return raw;
 }
 
-void SpriteBank::remove(const std::string& name) { sprites_.erase(name); }
+void SpriteBank::remove(const std::string& name) {
+    if (loading_) loading_->waiting.erase(name);
+    sprites_.erase(name);
+}
 
 std::vector<std::string> SpriteBank::names() const {
     std::vector<std::string> out;
     for (const auto& [name, sprite] : sprites_) out.push_back(name);
+    if (loading_)
+        for (const auto& [name, index] : loading_->waiting) out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -8,7 +8,9 @@
 // Textures are made only when a renderer is given; logic-only runs (tests) still get
 // sizes and masks. A bank that loads for a renderer keeps each frame's pixels and makes
 // its texture the first time it is drawn (or when asked to make them all), so the first
-// frame waits only for the textures it shows. Large images of the bank (a background) are
+// frame waits only for the textures it shows. Without helper threads to read the art
+// while the window opens (a browser's page), each sprite is read the first time it is
+// asked for instead, so the first frame also waits only for the art it shows. Large images of the bank (a background) are
 // held as textures only while they are drawn: one not drawn for kIdleFrames frames lets
 // its texture go, and is read from its file again when next drawn.
 #pragma once
@@ -145,12 +147,23 @@ public:
     // Loads all sprites of `assetDir`/sprites without textures (sizes and masks, for
     // logic); logs and skips what cannot be read. Returns the number of sprites loaded.
     int loadAll(const std::string& assetDir, Log& log);
-    // loadAll in two halves: the art is read on worker threads from startLoading() on,
-    // while the caller opens its window; finishLoading() waits for it, keeps the pixels
-    // for textures of `renderer` made on first use, logs what could not be read and
-    // returns the count.
-    void startLoading(const std::string& assetDir);
+    // How startLoading() reads the art.
+    enum class Reading {
+        // All of it on helper threads, while the caller opens its window.
+        Ahead,
+        // Each sprite the first time find() asks for it, the rest when readWaiting() is
+        // called: where there are no helper threads (a browser's page), the first frame
+        // then waits only for the art of the first room.
+        OnFirstUse,
+    };
+    // loadAll in two halves: startLoading() begins reading the art; finishLoading()
+    // waits for what is read ahead, keeps the pixels for textures of `renderer` made on
+    // first use, logs what could not be read and returns the count of sprites (read or
+    // waiting to be). `log` must outlive the sprites that wait.
+    void startLoading(const std::string& assetDir, Reading reading = Reading::Ahead);
     int finishLoading(SDL_Renderer* renderer, Log& log);
+    // Reads every sprite still waiting to be asked for; returns how many it read.
+    int readWaiting();
     // Makes the textures not drawn yet (once the first frame is up, say), so a room seen
     // later does not make its own while it draws; logs those that cannot be made.
     // Large images with a file are read again when first drawn instead: their pixels go.
@@ -161,8 +174,8 @@ public:
     static constexpr long long kIdleFrames = 60;
     // A frame has been drawn: the large textures not drawn for kIdleFrames go.
     void frameDrawn();
-    // A sprite by name, or null.
-    const Sprite* find(const std::string& name) const;
+    // A sprite by name (read now if it waits to be), or null.
+    const Sprite* find(const std::string& name);
     // Adds (or replaces) a sprite made at run time.
     Sprite* add(std::unique_ptr<Sprite> sprite);
     // Deletes a sprite made at run time.
@@ -170,7 +183,11 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    struct Entry;
     struct Loading;
+    // Keeps a sprite of the manifest once read, for textures of `renderer`, logging its
+    // notes; null when it has no frames.
+    Sprite* keep(Entry& entry, SDL_Renderer* renderer, Log& log);
     std::map<std::string, std::unique_ptr<Sprite>> sprites_;
     std::unique_ptr<Loading> loading_;
     long long clock_ = 0;  // frames drawn

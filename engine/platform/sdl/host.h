@@ -72,6 +72,12 @@ HostServices services(Platform& platform, SpriteBank& sprites, bool act);
 void beforeSdl(bool headless);
 // The system the host runs on.
 SystemKind system();
+// Whether the assets arrive as one download that comes whole or not at all (a page's
+// pack, the build's own): no file of it can be missing or damaged, so a start need not
+// look for a damaged install.
+bool assetsArriveWhole();
+// Whether a window shows an icon of its own (a page shows the site's instead).
+bool windowsHaveIcons();
 // Whether frames are drawn straight into the window whatever its size (a browser's
 // canvas at the device's pixel ratio); else only into windows smaller than the surface.
 bool drawsStraightAtAnyScale();

@@ -106,6 +106,11 @@ SystemKind system() {
     return SystemKind::Other;
 }
 
+// An install's files can be damaged or deleted one by one.
+bool assetsArriveWhole() { return false; }
+
+bool windowsHaveIcons() { return true; }
+
 bool drawsStraightAtAnyScale() { return false; }
 
 std::unique_ptr<PngWrite> startPngWrite(SDL_Surface* image, const std::string& path,

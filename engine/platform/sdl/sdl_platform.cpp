@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/helpers.h"
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
@@ -208,8 +209,12 @@ bool SdlPlatform::init(Log& log) {
     }
     // The art is read on worker threads while the window and the renderer open. Not
     // before SDL starts: its D-Bus set-up may fork a helper, and a fork while other
-    // threads hold locks can leave the child stuck and SDL waiting for it.
-    sprites_->startLoading(options_.assetDir);
+    // threads hold locks can leave the child stuck and SDL waiting for it. Without
+    // threads it would be read on this one before the first frame: each sprite is read
+    // when first asked for instead, and the rest once the first frame is up.
+    const bool readAhead = Helpers::threaded();
+    sprites_->startLoading(options_.assetDir, readAhead ? SpriteBank::Reading::Ahead
+                                                        : SpriteBank::Reading::OnFirstUse);
     // Where start-up time goes, for the log: the first frame should come quickly.
     Uint64 mark = SDL_GetTicks64();
     const auto lap = [&mark] {
@@ -256,7 +261,7 @@ bool SdlPlatform::init(Log& log) {
         log.warn("platform: cannot open a window: " + sdlError());
         return false;
     }
-    if (!options_.headless) setIcon();
+    if (!options_.headless && host::windowsHaveIcons()) setIcon();
     if (!openRenderer()) return false;
     if (!options_.headless) SDL_ShowWindow(window_);
     log.note(std::string("platform: video ") + SDL_GetCurrentVideoDriver() + ", renderer " +
@@ -283,7 +288,7 @@ bool SdlPlatform::init(Log& log) {
     if (options_.headless) openSound();
     openFileArea();
     log.note("startup: window and renderer " + windowTime + ", fonts " + fontTime + ", " +
-             std::to_string(loaded) + " sprites " + artTime);
+             std::to_string(loaded) + " sprites " + (readAhead ? artTime : "read on first use"));
     return true;
 }
 
@@ -293,10 +298,13 @@ void SdlPlatform::finishStarting() {
     const Uint64 started = SDL_GetTicks64();
     if (!options_.headless) openSound();
     http_->releaseTransfers();
+    const int read = sprites_->readWaiting();
     const int made = sprites_->makeWaitingTextures(*log_);
-    log_->note("startup: after the first frame, " +
-               std::string(options_.headless ? "" : "sound and ") + std::to_string(made) +
-               " more textures " + std::to_string(SDL_GetTicks64() - started) + " ms");
+    std::string what = std::to_string(made) + " more textures";
+    if (read) what = std::to_string(read) + " more sprites and " + what;
+    if (!options_.headless) what = (read ? "sound, " : "sound and ") + what;
+    log_->note("startup: after the first frame, " + what + " " +
+               std::to_string(SDL_GetTicks64() - started) + " ms");
 }
 
 void SdlPlatform::setIcon() {

@@ -46,6 +46,12 @@ void beforeSdl(bool /*headless*/) {}
 // app to open (store addresses open as web pages) and no system share sheet of theirs.
 SystemKind system() { return SystemKind::Other; }
 
+// petals.data is unpacked before main only when it arrived whole (app/web/assets_pre.js).
+bool assetsArriveWhole() { return true; }
+
+// The tab shows the site's icon (index.html); SDL has none to set.
+bool windowsHaveIcons() { return false; }
+
 // The canvas has the device's pixels: drawing them straight keeps a 3x phone crisp, and
 // saves scaling a surface up every frame.
 bool drawsStraightAtAnyScale() { return true; }
