@@ -251,6 +251,10 @@ private:
     // Starts the host writing `image` (then taken) for `write`; false, with the image
     // still the caller's, when no worker can be had.
     bool startWriting(PendingWrite& write, SDL_Surface* image);
+    // The small copy of a keyed capture in steps shrunk from the window's pixels of the
+    // surface's `part` into the `into` rectangle of `small` (RGBA32), where the window
+    // holds the last frame as painted; false (nothing written) where it cannot.
+    bool shrinkWindow(SDL_Rect part, SDL_Rect into, SDL_Surface* small);
     // Carries out the next step of `capture`; true once it is whole.
     bool stepCapture(Capture& capture);
     // One step of each capture in steps, dropping those that are whole.
@@ -295,6 +299,7 @@ private:
     SDL_Rect shownArea_{};
     long long paintedPixels_ = 0;
     bool software_ = false;     // the renderer paints on the CPU, in the frame's own time
+    bool windowHolds_ = false;  // the window holds the last frame, painted into it whole
     long long frameCount_ = 0;  // frames begun, to know a capture's own frame
 };
 
