@@ -56,6 +56,8 @@ SdlScreen::~SdlScreen() {
     painter_.usePoseCache(false);
     if (target_) SDL_DestroyTexture(target_);
     if (picture_) SDL_DestroyTexture(picture_);
+    if (smallTarget_) SDL_DestroyTexture(smallTarget_);
+    if (smallImage_) SDL_FreeSurface(smallImage_);
 }
 
 bool SdlScreen::init(Size surface) {

@@ -300,6 +300,9 @@ private:
     long long paintedPixels_ = 0;
     bool software_ = false;     // the renderer paints on the CPU, in the frame's own time
     bool windowHolds_ = false;  // the window holds the last frame, painted into it whole
+    // A keyed capture in steps' first copy, read back from its target (kept, see there).
+    SDL_Surface* smallImage_ = nullptr;
+    SDL_Texture* smallTarget_ = nullptr;
     long long frameCount_ = 0;  // frames begun, to know a capture's own frame
 };
 

@@ -86,7 +86,16 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     if (shown.scale > 0 && shown.scale < 1) shownScale *= shown.scale;
     const int pw = std::max(1, int(std::ceil(w * shownScale)));
     const int ph = std::max(1, int(std::ceil(h * shownScale)));
-    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+    // Its image and target are kept from capture to capture (a game's snapshot is the same
+    // size as the last), so that frame does not fault fresh pages in; both are painted
+    // over whole each time.
+    if (smallImage_ && (smallImage_->w != pw || smallImage_->h != ph)) {
+        SDL_FreeSurface(smallImage_);
+        smallImage_ = nullptr;
+    }
+    if (!smallImage_)
+        smallImage_ = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* small = smallImage_;
     if (!small) {
         log_.line("screen: cannot make a capture image: " + std::string(SDL_GetError()));
         return nullptr;
@@ -101,7 +110,14 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
         const int bottom = std::min(ph, int(std::ceil((c.part.y + c.part.h - y) * shownScale)));
         const SDL_Rect into{left, top, right - left, bottom - top};
         if (!shrinkWindow(c.part, into, small)) {
-            SDL_Texture* target = makeTarget(pw, ph, false);
+            int tw = 0, th = 0;
+            if (smallTarget_ && (SDL_QueryTexture(smallTarget_, nullptr, nullptr, &tw, &th) != 0 ||
+                                 tw != pw || th != ph)) {
+                SDL_DestroyTexture(smallTarget_);
+                smallTarget_ = nullptr;
+            }
+            if (!smallTarget_) smallTarget_ = makeTarget(pw, ph, false);
+            SDL_Texture* target = smallTarget_;
             read = target != nullptr;
             if (target) {
                 {
@@ -111,10 +127,11 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
                     SDL_RenderClear(renderer_);
                     PixelMap map = mapOnto(view_, size_.w * shownScale, size_.h * shownScale);
                     map.offsetX = -x * shownScale, map.offsetY = -y * shownScale;
-                    paintAgain(c.list, map);
+                    // What misses the copy costs a GPU's draw calls all the same: left out.
+                    const SDL_Rect all{0, 0, pw, ph};
+                    paintAgain(c.list, map, &all);
                 }
                 read = readPart(target, {0, 0, pw, ph}, small, 0, 0);
-                SDL_DestroyTexture(target);
             }
         }
         for (int py = 0; py < ph; ++py) {
@@ -125,13 +142,11 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     }
     if (!read) {
         log_.line("screen: cannot read the render surface: " + std::string(SDL_GetError()));
-        SDL_FreeSurface(small);
         return nullptr;
     }
     keyOutCorner(small);
     SharedTexture first = textureFromPixels(static_cast<const std::uint8_t*>(small->pixels), pw, ph,
                                             small->pitch, renderer_);
-    SDL_FreeSurface(small);
     if (!first) {
         log_.line("screen: cannot make a texture of a capture: " + std::string(SDL_GetError()));
         return nullptr;
