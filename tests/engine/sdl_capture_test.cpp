@@ -213,6 +213,31 @@ TEST_F(Capture, TheCopyShownFirstIsOfTheFrameCapturedWhateverTheWindowHolds) {
     }
 }
 
+TEST_F(Capture, TheCopyShownFirstKeepsNothingOfTheCaptureBefore) {
+    // Its buffers are kept from capture to capture: a frame of its clear colour alone,
+    // captured after the scene, is keyed out whole, whichever way its copy is made.
+    const auto oneColour = [this] { platform->beginFrame(kRoom, Colour::hex(0x00FF00)); };
+    for (const bool duringTheFrame : {false, true}) {
+        SCOPED_TRACE(duringTheFrame ? "during the frame" : "between frames");
+        duringTheFrame ? sceneUnderWay() : drawScene();
+        auto before =
+            screen().captureSurfaceKeyedInSteps(0, 100, 800, 1000, "s_before", 400, 500, 0.2);
+        ASSERT_NE(before, nullptr);
+        if (duringTheFrame) platform->endFrame();
+        screen().finishCaptures();
+        oneColour();
+        if (!duringTheFrame) platform->endFrame();
+        auto stepped =
+            screen().captureSurfaceKeyedInSteps(0, 100, 800, 1000, "s_steps", 400, 500, 0.2);
+        ASSERT_NE(stepped, nullptr);
+        if (duringTheFrame) platform->endFrame();
+        const std::vector<Uint32> first = drawnSmall(*stepped);
+        const std::vector<Uint32> blue(first.size(), 0xFFFF0000u);  // RGBA32 read as words
+        EXPECT_EQ(differing(first, blue, 0), 0) << "only the blue drawn under it";
+        screen().finishCaptures();
+    }
+}
+
 TEST_F(Capture, APngOfTheSameRectangleComesFromTheStepsAndWaitsForThem) {
     drawScene();
     const std::string plain = file("plain.png"), stepped = file("stepped.png");
