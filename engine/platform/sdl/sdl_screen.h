@@ -38,8 +38,11 @@
 // screenshot that way too, from the next frame on.
 //
 // A keyed capture in steps (captureSurfaceKeyedInSteps) keeps the last frame's commands
-// and, in the frame it is asked in, paints only a copy at the scale the picture is shown
-// at (and no larger than the window shows it). The whole picture is made at the
+// and, in the frame it is asked in, makes only a copy at the scale the picture is shown
+// at (and no larger than the window shows it): shrunk from the window's pixels where the
+// window holds that frame as painted (a software renderer's, between frames), else the
+// commands that reach it painted again, into a target and an image kept from capture to
+// capture. The whole picture is made at the
 // beginFrames after the next, one step each, none much more than a millisecond or two:
 // the commands painted again in runs (on a software renderer, where painting is the
 // frame's own work, of about kSoftwareStepPixels; elsewhere all at once), read back kRows
