@@ -167,7 +167,8 @@ endfunction()
 # (cmake --build --preset web --target bench_page) into build/web/bench-site.
 function(petals_web_bench_page)
   set(site ${CMAKE_BINARY_DIR}/bench-site)
-  add_executable(bench_page EXCLUDE_FROM_ALL bench/scenes.cpp bench/bench_game.cpp)
+  add_executable(bench_page EXCLUDE_FROM_ALL bench/scenes.cpp bench/snapshot_frames.cpp
+                                           bench/bench_game.cpp)
   target_include_directories(bench_page PRIVATE ${CMAKE_SOURCE_DIR}/bench/web)
   target_compile_definitions(bench_page PRIVATE PETALS_ASSET_DIR="/assets")
   target_link_libraries(bench_page PRIVATE petals_game petals_warnings)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "engine/gfx/sdl_canvas.h"
@@ -27,11 +28,15 @@ protected:
     // The game's art turned, scaled, tinted and faded over its background, text and a
     // translucent rectangle: every kind of command a capture paints again.
     void drawScene(double turn = 0) {
+        platform->beginFrame(kRoom, Colour::hex(0x203040));
+        sceneCommands(turn);
+        platform->endFrame();
+    }
+    void sceneCommands(double turn = 0) {
         const engine::Sprite* bg = platform->sprites().find("s_bg_flower");
         const engine::Sprite* petal = platform->sprites().find("s_petals_t0_r0");
         const engine::Sprite* centre = platform->sprites().find("s_center_t1");
         ASSERT_TRUE(bg && petal && centre);
-        platform->beginFrame(kRoom, Colour::hex(0x203040));
         engine::SdlCanvas& canvas = platform->canvas();
         canvas.drawSprite(*bg, 0, 0, -20, 1, 1.05, 0, Colour::white(), 1);
         for (int i = 0; i < 24; ++i)
@@ -43,7 +48,6 @@ protected:
         canvas.setHAlign(engine::HAlign::Center);
         canvas.drawText(400, 180, "For you ANNA");
         canvas.fillRect(600, 1000, 700, 1150, Colour::hex(0x00FF00), 0.5);
-        platform->endFrame();
     }
     // A frame of something else altogether.
     void drawOther() {
@@ -58,6 +62,28 @@ protected:
                                       Colour::white(), 1);
         platform->endFrame();
         return pixelsOf(platform->sdlScreen().readSurface(0, 0, w, h));
+    }
+    // The scene as the last frame; as the frame under way, over a frame of something else
+    // in the window; and as the last frame of a window resized since, its pixels magenta.
+    void sceneDrawn() { drawScene(); }
+    void sceneUnderWay() {
+        drawOther();
+        platform->beginFrame(kRoom, Colour::hex(0x203040));
+        sceneCommands();
+    }
+    void sceneThenNewWindow() {
+        drawScene();
+        SDL_SetWindowSize(platform->window(), 540, 1000);  // shown at the same scale
+        SDL_Surface* fresh = SDL_GetWindowSurface(platform->window());
+        ASSERT_NE(fresh, nullptr);
+        SDL_FillRect(fresh, nullptr, SDL_MapRGB(fresh->format, 255, 0, 255));
+    }
+    // `sprite` drawn at the scale its first copy was made for.
+    std::vector<Uint32> drawnSmall(const engine::Sprite& sprite) {
+        platform->beginFrame(kRoom, Colour::hex(0x0000FF));
+        platform->canvas().drawSprite(sprite, 0, 100, 100, 0.2, 0.2, 0, Colour::white(), 1);
+        platform->endFrame();
+        return pixelsOf(screen().readSurface(20, 0, 160, 200));
     }
     engine::SdlScreen& screen() { return platform->sdlScreen(); }
     std::string file(const std::string& name) { return platform->fileArea() + name; }
@@ -156,6 +182,60 @@ TEST_F(Capture, TheCopyShownFirstIsTheSamePictureSmall) {
     EXPECT_LT(double(sum) / double(first.size() * 3), 8.0) << "a few levels on average";
     EXPECT_LT(differing(first, reference, 64), int(first.size() / 20)) << "edges only";
     screen().finishCaptures();
+}
+
+TEST_F(Capture, TheCopyShownFirstIsOfTheFrameCapturedWhateverTheWindowHolds) {
+    // The copy may be shrunk from the window's pixels where they are the frame captured;
+    // where they are not, it must not show them.
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"between frames, the window holding the frame", [this] { sceneDrawn(); }},
+        {"during a frame, the window holding the one before", [this] { sceneUnderWay(); }},
+        {"between frames, the window resized to new pixels", [this] { sceneThenNewWindow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        auto once = screen().captureSurfaceKeyed(0, 100, 800, 1000, "s_once", 400, 500);
+        auto stepped =
+            screen().captureSurfaceKeyedInSteps(0, 100, 800, 1000, "s_steps", 400, 500, 0.2);
+        ASSERT_TRUE(once && stepped);
+        if (screen().inFrame()) platform->endFrame();
+        const std::vector<Uint32> first = drawnSmall(*stepped);
+        const std::vector<Uint32> reference = drawnSmall(*once);
+        EXPECT_LT(differing(first, reference, 64), int(first.size() / 20)) << "edges only";
+        screen().finishCaptures();
+        stepped.reset();
+        SDL_SetWindowSize(platform->window(), 540, 960);
+    }
+}
+
+TEST_F(Capture, TheCopyShownFirstKeepsNothingOfTheCaptureBefore) {
+    // Its buffers are kept from capture to capture: a frame of its clear colour alone,
+    // captured after the scene, is keyed out whole, whichever way its copy is made.
+    const auto oneColour = [this] { platform->beginFrame(kRoom, Colour::hex(0x00FF00)); };
+    for (const bool duringTheFrame : {false, true}) {
+        SCOPED_TRACE(duringTheFrame ? "during the frame" : "between frames");
+        duringTheFrame ? sceneUnderWay() : drawScene();
+        auto before =
+            screen().captureSurfaceKeyedInSteps(0, 100, 800, 1000, "s_before", 400, 500, 0.2);
+        ASSERT_NE(before, nullptr);
+        if (duringTheFrame) platform->endFrame();
+        screen().finishCaptures();
+        oneColour();
+        if (!duringTheFrame) platform->endFrame();
+        auto stepped =
+            screen().captureSurfaceKeyedInSteps(0, 100, 800, 1000, "s_steps", 400, 500, 0.2);
+        ASSERT_NE(stepped, nullptr);
+        if (duringTheFrame) platform->endFrame();
+        const std::vector<Uint32> first = drawnSmall(*stepped);
+        const std::vector<Uint32> blue(first.size(), 0xFFFF0000u);  // RGBA32 read as words
+        EXPECT_EQ(differing(first, blue, 0), 0) << "only the blue drawn under it";
+        screen().finishCaptures();
+    }
 }
 
 TEST_F(Capture, APngOfTheSameRectangleComesFromTheStepsAndWaitsForThem) {

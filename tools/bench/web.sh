@@ -14,7 +14,8 @@
 #   Xvfb, vsync off; CPU time of the whole process), the same seed and input script;
 # - the frame benchmark's scenes in a page (bench/scenes.cpp, 540 x 960): the engine
 #   against plain SDL drawing the same recorded calls, compiled into the same page,
-#   against 1.1 times;
+#   against 1.1 times, and the frame the flower's snapshot is taken in against the
+#   ordinary frame before it (bench/snapshot_frames.cpp), against 1.5 times;
 # - the offline copy (tools/bench/web_offline.mjs): the site against the same site
 #   without its service worker, `pairs` times in turn: the first visit's first frame, the
 #   next start's (from the offline copy, or the server again), and the frames while the
@@ -114,9 +115,19 @@ echo "| fireworks after the last petal | $(jq -r '.fireworks | sub("^.*frames, l
 echo
 echo "## The scenes in the page (540 x 960): the engine against plain SDL"
 jq -r '.scenes | map(split(" ") | {key: .[0], value: (.[1] | tonumber)}) | from_entries as $t
-  | ($t | keys | map(split("/")[0]) | unique) as $scenes
+  | ($t | keys | map(split("/")[0]) | unique - ["flower_snapshot"]) as $scenes
   | "| scene | logic (us) | engine (ms) | plain SDL (ms) | engine / plain SDL |\n|---|---:|---:|---:|---:|",
     ($scenes[] as $s | "| `\($s)` | \($t[$s + "/Logic"]) | \($t[$s + "/Engine"]) | \($t[$s + "/SdlDirect"]) | \((($t[$s + "/Engine"] / $t[$s + "/SdlDirect"]) * 100 | round) / 100) |")' "$WORK/page.json"
+
+echo
+echo "## The snapshot frame in the page (540 x 960): whole frames, logic and drawing"
+echo "(bench/snapshot_frames.cpp: each a fresh game played to that frame; the mean of the"
+echo "page's iterations on performance.now(), one timed frame each)"
+jq -r '.scenes | map(split(" ")) | map({key: .[0], value: .}) | from_entries as $t
+  | ($t["flower_snapshot/Frame"][1] | tonumber) as $f | ($t["flower_snapshot/SnapshotFrame"][1] | tonumber) as $s
+  | ($t["flower_snapshot/FramesAfter"] | map(select(startswith("longest_ms="))) | .[0] | sub("longest_ms="; "") | tonumber) as $l
+  | "| ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frames after: mean (ms) | longest (ms) |\n|---:|---:|---:|---:|---:|",
+    "| \($f) | \($s) | \((($s / $f) * 100 | round) / 100) | \($t["flower_snapshot/FramesAfter"][1]) | \(($l * 100 | round) / 100) |"' "$WORK/page.json"
 
 echo
 echo "## The offline copy: the site with its service worker against the same without"

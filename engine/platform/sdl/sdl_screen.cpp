@@ -56,6 +56,8 @@ SdlScreen::~SdlScreen() {
     painter_.usePoseCache(false);
     if (target_) SDL_DestroyTexture(target_);
     if (picture_) SDL_DestroyTexture(picture_);
+    if (smallTarget_) SDL_DestroyTexture(smallTarget_);
+    if (smallImage_) SDL_FreeSurface(smallImage_);
 }
 
 bool SdlScreen::init(Size surface) {
@@ -110,6 +112,7 @@ SDL_Texture* SdlScreen::makeTarget(int w, int h, bool black, std::uint32_t forma
 void SdlScreen::resizeSurface(int w, int h) {
     if (!ready_ || (w == size_.w && h == size_.h) || !sizeFits(w, h)) return;
     painter_.flush();
+    windowHolds_ = false;
     // The new surface is black: what the frame drew before goes with the old one.
     list_.reset(Colour::black());
     dropPicture();
@@ -170,6 +173,7 @@ void SdlScreen::blackBars(Size out) {
 
 void SdlScreen::beginFrame(Colour clear) {
     ++frameCount_;
+    windowHolds_ = false;
     advanceCaptures();
     for (PendingWrite& write : writes_)
         if (--write.framesLeft <= 0) collect(write);
@@ -240,6 +244,7 @@ void SdlScreen::endFrame() {
     // The bars stay as they are until the frame is painted whole.
     if (direct_ && whole) blackBars(output_);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    windowHolds_ = direct_;
     if (!present_) {
         // SDL keeps drawing commands queued until a present; with none to come it would
         // queue every frame of the run (memory, and minutes of work at exit).

@@ -38,8 +38,11 @@
 // screenshot that way too, from the next frame on.
 //
 // A keyed capture in steps (captureSurfaceKeyedInSteps) keeps the last frame's commands
-// and, in the frame it is asked in, paints only a copy at the scale the picture is shown
-// at (and no larger than the window shows it). The whole picture is made at the
+// and, in the frame it is asked in, makes only a copy at the scale the picture is shown
+// at (and no larger than the window shows it): shrunk from the window's pixels where the
+// window holds that frame as painted (a software renderer's, between frames), else the
+// commands that reach it painted again, into a target and an image kept from capture to
+// capture. The whole picture is made at the
 // beginFrames after the next, one step each, none much more than a millisecond or two:
 // the commands painted again in runs (on a software renderer, where painting is the
 // frame's own work, of about kSoftwareStepPixels; elsewhere all at once), read back kRows
@@ -251,6 +254,10 @@ private:
     // Starts the host writing `image` (then taken) for `write`; false, with the image
     // still the caller's, when no worker can be had.
     bool startWriting(PendingWrite& write, SDL_Surface* image);
+    // The small copy of a keyed capture in steps shrunk from the window's pixels of the
+    // surface's `part` into the `into` rectangle of `small` (RGBA32), where the window
+    // holds the last frame as painted; false (nothing written) where it cannot.
+    bool shrinkWindow(SDL_Rect part, SDL_Rect into, SDL_Surface* small);
     // Carries out the next step of `capture`; true once it is whole.
     bool stepCapture(Capture& capture);
     // One step of each capture in steps, dropping those that are whole.
@@ -295,6 +302,10 @@ private:
     SDL_Rect shownArea_{};
     long long paintedPixels_ = 0;
     bool software_ = false;     // the renderer paints on the CPU, in the frame's own time
+    bool windowHolds_ = false;  // the window holds the last frame, painted into it whole
+    // A keyed capture in steps' first copy, read back from its target (kept, see there).
+    SDL_Surface* smallImage_ = nullptr;
+    SDL_Texture* smallTarget_ = nullptr;
     long long frameCount_ = 0;  // frames begun, to know a capture's own frame
 };
 

@@ -86,7 +86,16 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     if (shown.scale > 0 && shown.scale < 1) shownScale *= shown.scale;
     const int pw = std::max(1, int(std::ceil(w * shownScale)));
     const int ph = std::max(1, int(std::ceil(h * shownScale)));
-    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+    // Its image and target are kept from capture to capture (a game's snapshot is the same
+    // size as the last), so that frame does not fault fresh pages in; both are painted
+    // over whole each time.
+    if (smallImage_ && (smallImage_->w != pw || smallImage_->h != ph)) {
+        SDL_FreeSurface(smallImage_);
+        smallImage_ = nullptr;
+    }
+    if (!smallImage_)
+        smallImage_ = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* small = smallImage_;
     if (!small) {
         log_.line("screen: cannot make a capture image: " + std::string(SDL_GetError()));
         return nullptr;
@@ -94,25 +103,37 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     SDL_FillRect(small, nullptr, 0);
     bool read = true;
     if (c.onSurface) {
-        SDL_Texture* target = makeTarget(pw, ph, false);
-        read = target != nullptr;
-        if (target) {
-            {
-                TargetScope bind(renderer_, target);
-                SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
-                SDL_RenderClear(renderer_);
-                PixelMap map = mapOnto(view_, size_.w * shownScale, size_.h * shownScale);
-                map.offsetX = -x * shownScale, map.offsetY = -y * shownScale;
-                paintAgain(c.list, map);
-            }
-            read = readPart(target, {0, 0, pw, ph}, small, 0, 0);
-            SDL_DestroyTexture(target);
-        }
         // What lies beyond the surface stays transparent, as in the whole picture.
         const int left = int(std::floor((c.part.x - x) * shownScale));
         const int top = int(std::floor((c.part.y - y) * shownScale));
-        const int right = int(std::ceil((c.part.x + c.part.w - x) * shownScale));
-        const int bottom = int(std::ceil((c.part.y + c.part.h - y) * shownScale));
+        const int right = std::min(pw, int(std::ceil((c.part.x + c.part.w - x) * shownScale)));
+        const int bottom = std::min(ph, int(std::ceil((c.part.y + c.part.h - y) * shownScale)));
+        const SDL_Rect into{left, top, right - left, bottom - top};
+        if (!shrinkWindow(c.part, into, small)) {
+            int tw = 0, th = 0;
+            if (smallTarget_ && (SDL_QueryTexture(smallTarget_, nullptr, nullptr, &tw, &th) != 0 ||
+                                 tw != pw || th != ph)) {
+                SDL_DestroyTexture(smallTarget_);
+                smallTarget_ = nullptr;
+            }
+            if (!smallTarget_) smallTarget_ = makeTarget(pw, ph, false);
+            SDL_Texture* target = smallTarget_;
+            read = target != nullptr;
+            if (target) {
+                {
+                    TargetScope bind(renderer_, target);
+                    SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b,
+                                           255);
+                    SDL_RenderClear(renderer_);
+                    PixelMap map = mapOnto(view_, size_.w * shownScale, size_.h * shownScale);
+                    map.offsetX = -x * shownScale, map.offsetY = -y * shownScale;
+                    // What misses the copy costs a GPU's draw calls all the same: left out.
+                    const SDL_Rect all{0, 0, pw, ph};
+                    paintAgain(c.list, map, &all);
+                }
+                read = readPart(target, {0, 0, pw, ph}, small, 0, 0);
+            }
+        }
         for (int py = 0; py < ph; ++py) {
             auto* row = static_cast<Uint32*>(small->pixels) + py * (small->pitch / 4);
             for (int px = 0; px < pw; ++px)
@@ -121,13 +142,11 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     }
     if (!read) {
         log_.line("screen: cannot read the render surface: " + std::string(SDL_GetError()));
-        SDL_FreeSurface(small);
         return nullptr;
     }
     keyOutCorner(small);
     SharedTexture first = textureFromPixels(static_cast<const std::uint8_t*>(small->pixels), pw, ph,
                                             small->pitch, renderer_);
-    SDL_FreeSurface(small);
     if (!first) {
         log_.line("screen: cannot make a texture of a capture: " + std::string(SDL_GetError()));
         return nullptr;
@@ -138,6 +157,39 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     sprite->addLateFrame(std::move(first), std::move(late));
     captures_.push_back(std::move(capture));
     return sprite;
+}
+
+bool SdlScreen::shrinkWindow(SDL_Rect part, SDL_Rect into, SDL_Surface* small) {
+    // Only while the window holds the last frame as painted: a software renderer's window
+    // (its pixels stay once presented) between frames, of the size it was painted at (a
+    // resized window's pixels are new).
+    if (!software_ || !windowHolds_ || into.w <= 0 || into.h <= 0) return false;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    if (!window) return false;
+    Size now;
+    SDL_GetWindowSizeInPixels(window, &now.w, &now.h);
+    if (now.w != output_.w || now.h != output_.h) return false;
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown || shown->w != output_.w || shown->h != output_.h ||
+        shown->format->BytesPerPixel != 4)
+        return false;
+    const Letterbox box = fitSurface(output_, size_);
+    SDL_Rect from{int(std::lround(box.x + part.x * box.scale)),
+                  int(std::lround(box.y + part.y * box.scale)),
+                  int(std::lround(part.w * box.scale)), int(std::lround(part.h * box.scale))};
+    if (!SDL_IntersectRect(&from, &area_, &from)) return false;
+    // Smoothed straight from the window's pixels into a copy of their own format (the
+    // only way that scaler takes them), then converted, every pixel opaque.
+    SDL_Surface* copy =
+        SDL_CreateRGBSurfaceWithFormat(0, into.w, into.h, 32, shown->format->format);
+    if (!copy) return false;
+    auto* to = static_cast<Uint8*>(small->pixels) + into.y * small->pitch + into.x * 4;
+    const bool made = SDL_SoftStretchLinear(shown, &from, copy, nullptr) == 0 &&
+                      SDL_ConvertPixels(into.w, into.h, copy->format->format, copy->pixels,
+                                        copy->pitch, SDL_PIXELFORMAT_RGBA32, to, small->pitch) == 0;
+    SDL_FreeSurface(copy);
+    if (made) makeOpaque(small, into);
+    return made;
 }
 
 bool SdlScreen::stepCapture(Capture& c) {

@@ -1,0 +1,107 @@
+// Whole frames (the logic frame and the drawing, presented) around the flower's snapshot,
+// on the desktop and in the browser's bench page alike (tools/bench/frames.sh,
+// tools/bench/snapshot.sh, tools/bench/web.sh).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <utility>
+
+#include "bench/bench_game.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/sdl/sdl_screen.h"
+#include "flower/o_flower.h"
+#include "ui/o_share_button.h"
+
+namespace {
+
+// Whole frames (the logic frame and the drawing, presented) around the snapshot, each in
+// a fresh game played to that moment with its last frames drawn, as the player meets
+// it: `flower_snapshot/SnapshotFrame` is the frame whose Alarm 0 takes the snapshot,
+// `flower_snapshot/Frame` the ordinary frame before it (the petals still growing).
+// `framesLeft` is the alarm's count when the timed frame starts: 1 fires it.
+void wholeFrameBefore(benchmark::State& state, int framesLeft) {
+    bench::BenchGame& game = bench::sharedGame();
+    engine::Random random{1};
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<engine::World> world = game.startGame("flower", 1, random);
+        const auto alarm = [&world] {
+            const o_flower* head = world->first<o_flower>();
+            return head ? head->alarm[0] : -1;
+        };
+        // The logic alone until the head has grown and armed the snapshot, then every
+        // frame drawn, so the render surface and its caches hold what they would.
+        for (int i = 0; i < 1000 && alarm() <= 0; ++i) world->runFrame({});
+        if (alarm() <= 0) bench::die("the flower never armed its snapshot");
+        while (alarm() > framesLeft) {
+            world->runFrame({});
+            game.drawEngine(*world);
+        }
+        state.ResumeTiming();
+        world->runFrame({});
+        game.drawEngine(*world);
+        state.PauseTiming();
+        if ((framesLeft == 1) != world->exists<o_share_button>())
+            bench::die("the snapshot was not taken in the frame measured");
+        game.platform().sdlScreen().finishWrites();  // long done when the next game comes
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_FrameBeforeSnapshot(benchmark::State& state) { wholeFrameBefore(state, 2); }
+void BM_SnapshotWholeFrame(benchmark::State& state) { wholeFrameBefore(state, 1); }
+
+// The frames after the snapshot's, in which the screen makes the whole picture: each
+// iteration is one of them (the first to the last of a game's, in turn), with the
+// longest of them all as `longest_ms`.
+void BM_FramesAfterSnapshot(benchmark::State& state) {
+    bench::BenchGame& game = bench::sharedGame();
+    engine::Random random{1};
+    std::unique_ptr<engine::World> world;
+    double longest = 0;
+    long long after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!world || !game.platform().sdlScreen().capturing()) {
+            if (world) game.platform().sdlScreen().finishWrites();
+            world = game.startGame("flower", 1, random);
+            for (int i = 0; i < 1000 && !world->exists<o_share_button>(); ++i) {
+                world->runFrame({});
+                game.drawEngine(*world);
+            }
+            if (!game.platform().sdlScreen().capturing()) bench::die("no picture in steps");
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        world->runFrame({});
+        game.drawEngine(*world);
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took.count());
+        ++after;
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["frames"] = double(after);
+}
+
+}  // namespace
+
+// Registered by hand: the page's subset of the benchmark library has no macros.
+const bool registered = [] {
+    using Run = void (*)(benchmark::State&);
+    const std::pair<const char*, Run> all[] = {
+        {"flower_snapshot/Frame", BM_FrameBeforeSnapshot},
+        {"flower_snapshot/SnapshotFrame", BM_SnapshotWholeFrame},
+        {"flower_snapshot/FramesAfter", BM_FramesAfterSnapshot}};
+    for (const auto& [name, run] : all)
+        benchmark::RegisterBenchmark(name, run)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
+    return true;
+}();
