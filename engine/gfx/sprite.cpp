@@ -148,10 +148,11 @@ void Sprite::addLateFrame(SharedTexture first, std::shared_ptr<LateTexture> late
 }
 
 void Sprite::keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer, std::string file,
-                            const long long* clock) {
+                            const long long* clock, const SpriteBank* bank) {
     if (index < 0 || index >= frameCount() || !renderer) return;
     renderer_ = renderer;
     clock_ = clock;
+    bank_ = bank;
     Frame& f = frames_[static_cast<std::size_t>(index)];
     f.waiting = std::move(pixels);
     f.file = std::move(file);
@@ -168,6 +169,7 @@ const SharedTexture& Sprite::texture(int index) const {
     if (clock_) f.lastDrawn = *clock_;
     if (!f.hold && f.waiting.rgba.empty() && !f.file.empty() && renderer_) {
         // A large image let go while it was not drawn: its pixels again, from its file.
+        if (bank_) bank_->letUndrawnLargeGo();
         std::vector<std::string> notes;
         std::string error;
         if (!readFrame(f.file, f.waiting, notes, error)) f.waiting = BakedImage{};
@@ -332,7 +334,7 @@ Sprite* SpriteBank::keep(Entry& e, SDL_Renderer* renderer, Log& log) {
     // The pixels wait in their frames for the textures, made when first drawn.
     for (std::size_t k = 0; k < e.pixels.size(); ++k)
         e.sprite->keepForTexture(int(k), std::move(e.pixels[k]), renderer, e.files[k].string(),
-                                 &clock_);
+                                 &clock_, this);
     Sprite* kept = e.sprite.get();
     sprites_[e.name] = std::move(e.sprite);
     return kept;
@@ -379,8 +381,8 @@ bool large(const Sprite& sprite) {
 
 }  // namespace
 
-void Sprite::letTextureGo(int index, long long now, long long idle) {
-    Frame& f = frames_[static_cast<std::size_t>(index)];
+void Sprite::letTextureGo(int index, long long now, long long idle) const {
+    const Frame& f = frames_[static_cast<std::size_t>(index)];
     if (!f.file.empty() && f.waiting.rgba.empty() && f.hold && now - f.lastDrawn > idle)
         f.hold.reset();
 }
@@ -397,6 +399,12 @@ void SpriteBank::frameDrawn() {
         if (large(*sprite))
             for (int k = 0; k < sprite->frameCount(); ++k)
                 sprite->letTextureGo(k, clock_, kIdleFrames);
+}
+
+void SpriteBank::letUndrawnLargeGo() const {
+    for (const auto& [name, sprite] : sprites_)
+        if (large(*sprite))
+            for (int k = 0; k < sprite->frameCount(); ++k) sprite->letTextureGo(k, clock_, 0);
 }
 
 int SpriteBank::makeWaitingTextures(Log& log) {

@@ -10,9 +10,10 @@
 // its texture the first time it is drawn (or when asked to make them all), so the first
 // frame waits only for the textures it shows. Without helper threads to read the art
 // while the window opens (a browser's page), each sprite is read the first time it is
-// asked for instead, so the first frame also waits only for the art it shows. Large images of the bank (a background) are
-// held as textures only while they are drawn: one not drawn for kIdleFrames frames lets
-// its texture go, and is read from its file again when next drawn.
+// asked for instead, so the first frame also waits only for the art it shows. Large
+// images of the bank (a background) are held as textures only while they are drawn: one
+// not drawn for kIdleFrames frames lets its texture go, and is read from its file again
+// when next drawn; one read again first lets go of those not drawn in its frame.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ struct SDL_Texture;
 namespace engine {
 
 class Log;
+class SpriteBank;
 
 struct Rect {
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -84,7 +86,7 @@ public:
     // the first time texture(index) is asked for; `file` (a frame's SVG, whose baked image
     // lies beside it) can give them again, `clock` counts the bank's frames.
     void keepForTexture(int index, BakedImage pixels, SDL_Renderer* renderer, std::string file = {},
-                        const long long* clock = nullptr);
+                        const long long* clock = nullptr, const SpriteBank* bank = nullptr);
     // Frame `index`'s texture, made now from its kept pixels when it has none yet (or the
     // late one, once it has come); null when there is none (no renderer, or it could not
     // be made: SDL_GetError says why).
@@ -93,7 +95,7 @@ public:
     bool textureWaiting(int index) const;
     // Lets frame `index`'s texture go when the frame has a file to be read from again and
     // its texture was last asked for more than `idle` frames before `now`.
-    void letTextureGo(int index, long long now, long long idle);
+    void letTextureGo(int index, long long now, long long idle) const;
     // Lets go of the pixels kept for frame `index`'s texture when its file can give them again.
     void dropWaitingPixels(int index);
 
@@ -119,6 +121,7 @@ private:
     std::vector<Frame> frames_;
     SDL_Renderer* renderer_ = nullptr;  // for the textures of kept pixels
     const long long* clock_ = nullptr;  // the bank's frame count
+    const SpriteBank* bank_ = nullptr;  // lets its other large images go (see texture())
     Rect bounds_;
     bool anySolid_ = false;
 };
@@ -174,6 +177,9 @@ public:
     static constexpr long long kIdleFrames = 60;
     // A frame has been drawn: the large textures not drawn for kIdleFrames go.
     void frameDrawn();
+    // A large image is read again: the large textures not drawn in this frame go first
+    // (the last room's background, when a room opens), so two are never held at once.
+    void letUndrawnLargeGo() const;
     // A sprite by name (read now if it waits to be), or null.
     const Sprite* find(const std::string& name);
     // Adds (or replaces) a sprite made at run time.

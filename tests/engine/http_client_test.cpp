@@ -2,6 +2,8 @@
 // completes as (status, picture or not, the log line that says which bound broke), the
 // journal, shutdown and cancelling with transfers under way, and the client wired into
 // the SDL platform.
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/net/curl_http.h"
+#include "engine/platform/net/curl_library.h"
 #include "engine/platform/null/null_platform.h"
 #include "http_test_server.h"
 #include "sdl_test_support.h"
@@ -332,6 +335,35 @@ TEST_F(HttpClient, CancelAllAbandonsTransfersAndTakesBackPictures) {
     const auto events = wait(http, {after});
     ASSERT_TRUE(events.count(after));
     EXPECT_NE(sprites.find(engine::loadedImageName(after)), nullptr);
+}
+
+bool curlLoaded() {
+    void* handle = dlopen(engine::systemCurlLibrary(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+// An idle client holds no libcurl (nor the libraries it brings), and the next request
+// loads it again and completes as the first did.
+TEST_F(HttpClient, LibcurlGoesWhileIdleAndComesBackForTheNextRequest) {
+    if (curlLoaded()) GTEST_SKIP() << "libcurl is loaded already: nothing to see it go";
+    engine::HttpLimits limits = testLimits();
+    limits.idleMs = 50;
+    engine::CurlHttp http(platform, sprites, limits);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const long long image = http.loadImage(server.url("/ok.png"));
+        const long long post = http.post(server.url("/echo"), "hello");
+        const auto events = wait(http, {image, post});
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events.at(image).result.status, 0);
+        EXPECT_NE(sprites.find(engine::loadedImageName(image)), nullptr);
+        EXPECT_EQ(events.at(post).result.values.at("result"), "echo:hello");
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (curlLoaded() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(curlLoaded());
+    }
 }
 
 TEST_F(HttpClient, WithoutLibcurlEveryTransferFailsAndSaysWhy) {

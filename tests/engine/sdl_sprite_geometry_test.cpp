@@ -274,6 +274,13 @@ protected:
         SDL_FreeSurface(s);
         return out;
     }
+    // One frame drawing `sprites` in turn, without reading it back.
+    void frameOf(std::initializer_list<const engine::Sprite*> sprites) {
+        platform->beginFrame(engine::Camera{0, 0, 800, 1280}, engine::Colour::black());
+        for (const engine::Sprite* sprite : sprites)
+            platform->canvas().drawSprite(*sprite, 0, 0, 0, 1, 1, 0, engine::Colour::white(), 1);
+        platform->endFrame();
+    }
     void idle(long long frames) {
         for (long long i = 0; i < frames; ++i) {
             platform->beginFrame(engine::Camera{0, 0, 800, 1280}, engine::Colour::black());
@@ -299,6 +306,33 @@ TEST_F(LargeImages, LetTheirTexturesGoWhenNotDrawnAndComeBackTheSame) {
     EXPECT_FALSE(small.expired()) << "small images keep theirs";
     EXPECT_EQ(drawn(*bg), first);
     EXPECT_TRUE(bg->solidAt(0, 400, 640)) << "the mask stays";
+}
+
+// A room opening on its background while the last room's is still held: reading the new
+// one lets the old one go at once, and two drawn in one frame both stay.
+TEST_F(LargeImages, OneReadAgainLetsGoOfThoseNotDrawnInItsFrame) {
+    platform->finishStarting();
+    const engine::Sprite* name = platform->sprites().find("s_bg_name_color");
+    const engine::Sprite* flower = platform->sprites().find("s_bg_flower");
+    ASSERT_TRUE(name && flower);
+    const std::vector<std::uint32_t> flowerFirst = drawn(*flower);
+    const std::vector<std::uint32_t> nameFirst = drawn(*name);
+    std::weak_ptr<SDL_Texture> nameHeld = name->texture(0);
+    idle(2 * engine::SpriteBank::kIdleFrames);  // both let go
+    ASSERT_TRUE(nameHeld.expired());
+
+    // Asking for a texture counts as drawing it in the frame to come.
+    nameHeld = name->texture(0);
+    frameOf({name});
+    frameOf({flower});  // read again: the name screen's, drawn a frame ago, goes
+    idle(1);            // the frame before's commands let go of theirs
+    EXPECT_TRUE(nameHeld.expired()) << "kept beside the one read again";
+
+    const std::weak_ptr<SDL_Texture> flowerHeld = flower->texture(0);
+    frameOf({flower, name});  // name read again; flower, drawn before it in its frame, stays
+    EXPECT_FALSE(flowerHeld.expired());
+    EXPECT_EQ(drawn(*flower), flowerFirst);
+    EXPECT_EQ(drawn(*name), nameFirst);
 }
 
 }  // namespace

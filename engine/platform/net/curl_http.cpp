@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -45,6 +46,10 @@ struct CurlHttp::Finished {
 struct CurlHttp::Shared {
     Shared(const HttpLimits& l, std::string library) : limits(l), library(std::move(library)) {}
     void run();
+    // Loads libcurl and sends transfers until told to stop (false) or until it has had
+    // nothing to send for limits.idleMs (true, libcurl released); `pinned` is set for
+    // good once libcurl may not be let go.
+    bool session(bool& pinned);
     // Starts the worker on run() (mutex held).
     void start() {
         worker = std::thread([this] { run(); });
@@ -72,6 +77,21 @@ struct CurlHttp::Shared {
 };
 
 void CurlHttp::Shared::run() {
+    // Set once a transfer is abandoned, or ends in a timeout, perhaps while its name was
+    // being looked up: with CURLOPT_QUICK_EXIT its resolver thread may still run inside
+    // libcurl, which must then stay loaded.
+    bool pinned = false;
+    while (session(pinned)) {
+        // Nothing to send for a while: libcurl goes until the next request comes.
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stopping || !queued.empty(); });
+        if (stopping) break;
+    }
+    // SDL keeps this thread's error text (set by a picture that did not decode) until told.
+    SDL_TLSCleanup();
+}
+
+bool CurlHttp::Shared::session(bool& pinned) {
     // Loading libcurl and its global set-up (OpenSSL's among it) happen here, off the
     // main thread; this libcurl is built thread-safe, so that is allowed.
     const CurlLoad& load = loadCurlLibrary(library);
@@ -91,6 +111,7 @@ void CurlHttp::Shared::run() {
     const auto drop = [&](Active& a) {
         if (a.transfer->easy()) c->multi_remove_handle(m, a.transfer->easy());
         a.transfer.reset();
+        pinned = true;
     };
     {
         std::lock_guard lock(mutex);
@@ -101,6 +122,9 @@ void CurlHttp::Shared::run() {
             unavailable = problem;
         }
     }
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point idleSince = Clock::now();
+    bool idle = false;  // the session ends to let libcurl go
     for (;;) {
         std::deque<Request> incoming;
         unsigned current;
@@ -150,14 +174,32 @@ void CurlHttp::Shared::run() {
             });
             if (it == active.end()) continue;
             const CURLcode result = message->data.result;
+            if (result == CURLE_OPERATION_TIMEDOUT) pinned = true;
             c->multi_remove_handle(m, it->transfer->easy());
             Finished done = finish(it->request, *it->transfer, result);
             active.erase(it);
             std::lock_guard lock(mutex);
             if (done.generation == generation) finished.push_back(std::move(done));
         }
+        long waitMs = 1000;
+        if (!active.empty() || pinned) {
+            idleSince = Clock::now();
+        } else {
+            const auto quiet =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - idleSince)
+                    .count();
+            if (quiet >= limits.idleMs) {
+                std::lock_guard lock(mutex);
+                // A request that came meanwhile is sent by this session, not the next.
+                if (queued.empty() && !stopping) {
+                    idle = true;
+                    break;
+                }
+            }
+            waitMs = std::clamp(limits.idleMs - long(quiet), 1L, waitMs);
+        }
         // Returns on network activity, a timeout of a transfer, or wake().
-        c->multi_poll(m, nullptr, 0, 1000, nullptr);
+        c->multi_poll(m, nullptr, 0, int(waitMs), nullptr);
     }
     for (Active& a : active) drop(a);
     active.clear();
@@ -169,9 +211,9 @@ void CurlHttp::Shared::run() {
     if (c) {
         if (m) c->multi_cleanup(m);
         c->global_cleanup();
+        if (idle) releaseCurlLibrary(library);
     }
-    // SDL keeps this thread's error text (set by a picture that did not decode) until told.
-    SDL_TLSCleanup();
+    return idle;
 }
 
 CurlHttp::Finished CurlHttp::Shared::finish(const Request& request, CurlTransfer& transfer,

@@ -4,7 +4,8 @@
 // - loadImage() / post() return a request id at once and put the transfer in a queue
 //   for the worker. The worker starts with the first request (not before transfers are
 //   released, when they are held) and loads libcurl then (curl_library.h), so a run
-//   that sends none costs nothing, not even at start-up.
+//   that sends none costs nothing, not even at start-up. With no transfer for
+//   HttpLimits::idleMs it lets libcurl go, and loads it again for the next request.
 //   Without a libcurl every transfer fails with the reason, and the log warns once.
 // - The worker receives under the bounds of HttpLimits, decodes pictures (PNG only,
 //   pixels capped from the header), makes each one a sprite with its mask (one frame,

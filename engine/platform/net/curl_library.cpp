@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 
-CurlLoad load(const std::string& name, CurlLibrary& t) {
+CurlLoad load(const std::string& name, CurlLibrary& t, void*& handle) {
     CurlLoad out;
     void* object = SDL_LoadObject(name.c_str());
     if (!object) {
@@ -58,7 +58,23 @@ CurlLoad load(const std::string& name, CurlLibrary& t) {
         return out;
     }
     out.library = &t;
+    handle = object;
     return out;
+}
+
+struct Loaded {
+    CurlLibrary table{};
+    CurlLoad load;
+    void* handle = nullptr;  // while loaded
+    int uses = 0;
+};
+
+std::mutex mutex;
+
+std::map<std::string, Loaded>& loadedLibraries() {
+    // Never freed: a worker may release its library while static objects are destroyed.
+    static auto* loaded = new std::map<std::string, Loaded>;
+    return *loaded;
 }
 
 }  // namespace
@@ -66,17 +82,30 @@ CurlLoad load(const std::string& name, CurlLibrary& t) {
 const char* systemCurlLibrary() { return PETALS_CURL_LIBRARY; }
 
 const CurlLoad& loadCurlLibrary(const std::string& name) {
-    struct Loaded {
-        CurlLibrary table{};
-        CurlLoad load;
-    };
-    static std::mutex mutex;
-    // Never freed: a loaded library is never unloaded either (see the header).
-    static auto* loaded = new std::map<std::string, Loaded>;
     std::lock_guard lock(mutex);
-    const auto [it, added] = loaded->try_emplace(name);
-    if (added) it->second.load = load(name, it->second.table);
-    return it->second.load;
+    const auto [it, added] = loadedLibraries().try_emplace(name);
+    Loaded& l = it->second;
+    // A failure stays the answer; one that was let go loads again.
+    if (added || (l.load.library && !l.handle)) l.load = load(name, l.table, l.handle);
+    if (l.load.library) ++l.uses;
+    return l.load;
+}
+
+void releaseCurlLibrary(const std::string& name) {
+    std::lock_guard lock(mutex);
+    const auto it = loadedLibraries().find(name);
+    if (it == loadedLibraries().end()) return;
+    Loaded& l = it->second;
+    if (!l.handle || l.uses <= 0 || --l.uses > 0) return;
+    SDL_UnloadObject(l.handle);
+    l.handle = nullptr;
+    l.table = {};
+}
+
+bool curlLibraryLoaded(const std::string& name) {
+    std::lock_guard lock(mutex);
+    const auto it = loadedLibraries().find(name);
+    return it != loadedLibraries().end() && it->second.handle;
 }
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 // HTTP/2 ...) are about thirty, and binding them all at start-up made the dynamic loader
 // the largest part of it. The header still gives the types, constants and signatures.
 //
-// A library, once loaded, stays loaded until the process ends: transfers abandoned with
-// CURLOPT_QUICK_EXIT may leave resolver threads running inside it.
+// A library stays loaded while a user holds it (see releaseCurlLibrary): a worker with
+// nothing to send lets it go, and with it the memory of the thirty libraries. One that
+// abandoned a transfer never does: CURLOPT_QUICK_EXIT may leave a resolver thread
+// running inside it until the process ends.
 #pragma once
 
 #include <curl/curl.h>
@@ -48,7 +50,14 @@ const char* systemCurlLibrary();
 
 // Loads the library `name` (a file name or a path) and all of its functions above, the
 // first time it is asked for, and refuses one older than kOldestCurl; later calls, from
-// any thread, get the same answer, a failure included.
+// any thread, get the same answer, a failure included. Each successful call is a use,
+// which lasts until releaseCurlLibrary.
 const CurlLoad& loadCurlLibrary(const std::string& name);
+// Ends a use of `name`: the last one unloads the library (none of its code may be left
+// running: no transfer, no resolver thread, curl_global_cleanup called), and the next
+// loadCurlLibrary loads it again. A library that never loaded has nothing to let go.
+void releaseCurlLibrary(const std::string& name);
+// Whether `name` is loaded now by loadCurlLibrary.
+bool curlLibraryLoaded(const std::string& name);
 
 }  // namespace engine

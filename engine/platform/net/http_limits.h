@@ -21,6 +21,9 @@ struct HttpLimits {
     // art and keeps a decoded picture to 4 MiB.
     std::uint64_t picturePixels = 1u << 20;
     long redirects = 3;  // redirects followed, at most
+    // With no transfer for this long the worker lets libcurl go (it and its libraries
+    // hold some 4 MiB) and loads it again for the next request.
+    long idleMs = 2000;
 };
 
 // A byte count as the log prints it: "4 MiB", "4 KiB", "300 bytes".
