@@ -343,14 +343,27 @@ void logic(benchmark::State& state) {
 template <class S>
 void engineDraw(benchmark::State& state) {
     Scene& s = scene<S>();
+    engine::SdlScreen& screen = game().platform().sdlScreen();
+    double painted = 0;
+    const long long calls = screen.painter().drawCalls();
     for (auto _ : state) {
         state.PauseTiming();
         s.prepare();
         s.frame();
         state.ResumeTiming();
         game().drawEngine(s.world());
+        painted += double(screen.paintedPixels());
     }
     countInstances(state, s);
+    state.counters["draw_calls"] =
+        double(screen.painter().drawCalls() - calls) / double(state.iterations());
+    // The share of the window's pixels painted in a frame, where frames are painted only
+    // where they changed (a software renderer); what a frame cannot do with less.
+    if (screen.paintsChanges()) {
+        const engine::Size out = game().platform().windowSize();
+        state.counters["painted_share"] =
+            painted / double(state.iterations()) / (double(out.w) * double(out.h));
+    }
 }
 
 template <class S>

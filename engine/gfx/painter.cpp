@@ -233,8 +233,11 @@ void Painter::paintImage(const DrawCommand& c, const PixelMap& map, bool cached)
         batch(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip), copy);
         return;
     }
-    if (cached && cache_ && cache_->draw(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip)))
+    if (cached && cache_ &&
+        cache_->draw(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip))) {
+        ++drawCalls_;
         return;
+    }
     SDL_SetTextureColorMod(texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(texture, c.alpha);
     if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
