@@ -25,6 +25,7 @@
 
 #include "bench/bench_game.h"
 #include "engine/core/tween.h"
+#include "engine/gfx/pose_cache.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/sdl/sdl_screen.h"
@@ -346,6 +347,8 @@ void engineDraw(benchmark::State& state) {
     engine::SdlScreen& screen = game().platform().sdlScreen();
     double painted = 0;
     const long long calls = screen.painter().drawCalls();
+    const engine::PoseCache* poses = screen.painter().poseCache();
+    const long long posed = poses ? poses->hits() : 0, made = poses ? poses->made() : 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.prepare();
@@ -357,6 +360,11 @@ void engineDraw(benchmark::State& state) {
     countInstances(state, s);
     state.counters["draw_calls"] =
         double(screen.painter().drawCalls() - calls) / double(state.iterations());
+    if (poses) {
+        // Of those, how many copied a kept pose, and how many poses were made.
+        state.counters["pose_copies"] = double(poses->hits() - posed) / double(state.iterations());
+        state.counters["poses_made"] = double(poses->made() - made) / double(state.iterations());
+    }
     // The share of the window's pixels painted in a frame, where frames are painted only
     // where they changed (a software renderer); what a frame cannot do with less.
     if (screen.paintsChanges()) {
