@@ -222,7 +222,7 @@ void Painter::paintImage(const DrawCommand& c, const PixelMap& map, bool cached)
     const int flip = placed.flip;
     const double angle = placed.angle;
     const bool copy = c.opaque && c.alpha == 255 && upright;
-    if (cached && copy && copies_ && ScaledCopies::suits(c, dst)) {
+    if (cached && upright && copies_ && ScaledCopies::suits(c, dst)) {
         flush();  // the copy goes in its place among the draws
         if (copies_->draw(c, dst, static_cast<SDL_RendererFlip>(flip))) {
             ++drawCalls_;

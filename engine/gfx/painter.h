@@ -9,7 +9,7 @@
 // batches on (GPU renderers and llvmpipe, where every draw call has a cost of its own),
 // images that follow one another with the same texture go out as one list of triangles
 // (SDL_RenderGeometry), their tints and alphas in the vertex colours. With scaled copies
-// on (the same renderers), a large opaque image drawn scaled in the same place frame
+// on (the same renderers), a large image drawn scaled in the same place frame
 // after frame is scaled once and copied (see ScaledCopies).
 #pragma once
 

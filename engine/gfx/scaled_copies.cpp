@@ -36,8 +36,8 @@ std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
 }
 
 bool ScaledCopies::suits(const DrawCommand& c, const SDL_FRect& dst) {
-    return c.kind == DrawCommand::Kind::Image && c.texture && c.opaque && !c.uniform &&
-           c.alpha == 255 && double(dst.w) * double(dst.h) >= kMinPixels &&
+    return c.kind == DrawCommand::Kind::Image && c.texture && !c.uniform && c.alpha == 255 &&
+           double(dst.w) * double(dst.h) >= kMinPixels &&
            (dst.w != float(c.w) || dst.h != float(c.h)) && !onCentre(dst.x) && !onCentre(dst.y) &&
            !onCentre(double(dst.x) + dst.w) && !onCentre(double(dst.y) + dst.h);
 }
@@ -83,7 +83,8 @@ bool ScaledCopies::make(const DrawCommand& command, const SDL_FRect& dst, SDL_Re
     if (!image) return false;
     // Copied one to one, texel for pixel: nearest sampling reads each texel as it is.
     SDL_SetTextureScaleMode(image.get(), SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(image.get(), SDL_BLENDMODE_NONE);
+    // Blended as the image would be, with the texels the direct draw would have blended.
+    SDL_SetTextureBlendMode(image.get(), command.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Texture* source = command.texture.get();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, image.get()) != 0) return false;

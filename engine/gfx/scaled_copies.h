@@ -1,16 +1,18 @@
-// ScaledCopies: large opaque images scaled once to the pixels they cover on the target,
-// then copied one to one, frame after frame, while they stay where they are.
+// ScaledCopies: large images scaled once to the pixels they cover on the target, then
+// copied (or, with transparent pixels, blended) one to one, frame after frame, while they
+// stay where they are.
 //
 // A GPU renderer drawing a smoothed image at another size mixes four texels for every
 // pixel. That costs nothing on a real GPU, but on llvmpipe (and a browser's or a cheap
 // phone's GPU) a window-sized background drawn that way costs half again what a plain
-// copy of as many pixels does, and it is most of a still frame. A background does not
-// move, so the second frame it is drawn in the same place it is scaled once, with the
-// renderer's own sampling, into a texture of exactly the pixels it covers (those whose
-// centres lie inside its rectangle), and from then on that texture is copied unscaled.
-// The copy is the picture the direct draw gives (a colour may round the other way by
-// one step in a few pixels: the texture coordinates are worked out from other corners). Copies not
-// drawn in a frame are let go at its end; images drawn once are never copied.
+// copy of as many pixels does, and it is most of a still frame. A background (or the
+// stem) does not move, so the second frame it is drawn in the same place it is scaled
+// once, with the renderer's own sampling and nothing blended, into a texture of exactly
+// the pixels it covers (those whose centres lie inside its rectangle), and from then on
+// that texture is drawn unscaled. It is the picture the direct draw gives, but for a
+// colour rounded the other way by a step or two in a few pixels (the texture coordinates
+// are worked out from other corners, and a blend rounds once more). Copies not drawn in a
+// frame are let go at its end; images drawn once are never copied.
 //
 // Not for software renderers: there the pose cache keeps posed images already.
 #pragma once
@@ -35,8 +37,8 @@ public:
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-    // Whether an image drawn upright into `dst` (pixels) is one to keep a copy of: opaque,
-    // at full alpha, large, scaled, and with no edge on a pixel's centre.
+    // Whether an image drawn upright into `dst` (pixels) is one to keep a copy of: at full
+    // alpha, large, scaled, and with no edge on a pixel's centre.
     static bool suits(const DrawCommand& command, const SDL_FRect& dst);
     // The target pixels an image drawn into `dst` covers.
     static SDL_Rect covered(const SDL_FRect& dst);

@@ -32,14 +32,18 @@ protected:
         SDL_FreeSurface(target_);
     }
 
-    // A w x h image, opaque unless `hole`, with a gradient so any shift or resampling shows.
-    DrawCommand image(int w, int h, bool hole = false) {
+    // A w x h image with a gradient so any shift or resampling shows; opaque unless
+    // `translucent`, when its alpha falls from top to bottom and one column is clear.
+    DrawCommand image(int w, int h, bool translucent = false) {
         std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 pixels[std::size_t(y * w + x)] =
-                    (hole && x == w / 2 ? 0u : 0xFF000000u) | std::uint32_t(x * 255 / w) << 16 |
-                    std::uint32_t(y * 255 / h) << 8 | std::uint32_t((x ^ y) & 0xFF);
+                    (!translucent ? 0xFF000000u
+                     : x == w / 2 ? 0u
+                                  : std::uint32_t(255 - y * 191 / h) << 24) |
+                    std::uint32_t(x * 255 / w) << 16 | std::uint32_t(y * 255 / h) << 8 |
+                    std::uint32_t((x ^ y) & 0xFF);
         SDL_Texture* t =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
@@ -48,7 +52,7 @@ protected:
         DrawCommand c;
         c.texture = engine::shareTexture(t);
         c.w = w, c.h = h;
-        c.opaque = !hole;
+        c.opaque = !translucent;
         return c;
     }
 
@@ -79,6 +83,7 @@ PixelMap scaled(double k, double x, double y) {
 struct Placement {
     const char* name;
     double scale, x, y;
+    bool translucent = false;
 };
 
 // Whole-pixel placements: the software renderer drawing directly cuts a rectangle to
@@ -88,13 +93,14 @@ const Placement kPlacements[] = {
     {"shrunk_inside", 0.48, 16, 8},
     {"grown_past_every_edge", 1.5, -40, -30},
     {"shrunk_past_the_left_and_top", 0.5, -60, -50},
+    {"with_transparent_pixels_blended_over_the_clear", 0.5, 10, 20, true},
 };
 
 class ScaledCopiesPlaced : public ScaledCopies, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(ScaledCopiesPlaced, GiveTheFrameADirectDrawGives) {
     const Placement& p = GetParam();
-    const std::vector<DrawCommand> commands{image(600, 500)};
+    const std::vector<DrawCommand> commands{image(600, 500, p.translucent)};
     const PixelMap map = scaled(p.scale, p.x, p.y);
     engine::Painter direct(renderer_);
     const auto want = frame(direct, commands, map);
@@ -138,9 +144,8 @@ struct NotCopied {
     double angle, scale, x;
 };
 
-TEST_F(ScaledCopies, AreMadeOnlyForLargeOpaqueUprightScaledImagesOffPixelCentres) {
+TEST_F(ScaledCopies, AreMadeOnlyForLargeUprightScaledImagesAtFullAlphaOffPixelCentres) {
     const NotCopied cases[] = {
-        {"with_a_transparent_pixel", true, 255, 0, 0.5, 0},
         {"faded", false, 200, 0, 0.5, 0},
         {"turned", false, 255, 10, 0.5, 0},
         {"at_its_own_size", false, 255, 0, 1, 0},
