@@ -25,6 +25,7 @@
 
 #include "bench/bench_game.h"
 #include "engine/core/tween.h"
+#include "engine/gfx/pose_cache.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/sdl/sdl_screen.h"
@@ -343,14 +344,34 @@ void logic(benchmark::State& state) {
 template <class S>
 void engineDraw(benchmark::State& state) {
     Scene& s = scene<S>();
+    engine::SdlScreen& screen = game().platform().sdlScreen();
+    double painted = 0;
+    const long long calls = screen.painter().drawCalls();
+    const engine::PoseCache* poses = screen.painter().poseCache();
+    const long long posed = poses ? poses->hits() : 0, made = poses ? poses->made() : 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.prepare();
         s.frame();
         state.ResumeTiming();
         game().drawEngine(s.world());
+        painted += double(screen.paintedPixels());
     }
     countInstances(state, s);
+    state.counters["draw_calls"] =
+        double(screen.painter().drawCalls() - calls) / double(state.iterations());
+    if (poses) {
+        // Of those, how many copied a kept pose, and how many poses were made.
+        state.counters["pose_copies"] = double(poses->hits() - posed) / double(state.iterations());
+        state.counters["poses_made"] = double(poses->made() - made) / double(state.iterations());
+    }
+    // The share of the window's pixels painted in a frame, where frames are painted only
+    // where they changed (a software renderer); what a frame cannot do with less.
+    if (screen.paintsChanges()) {
+        const engine::Size out = game().platform().windowSize();
+        state.counters["painted_share"] =
+            painted / double(state.iterations()) / (double(out.w) * double(out.h));
+    }
 }
 
 template <class S>

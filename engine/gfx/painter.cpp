@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/gfx/pose_cache.h"
+#include "engine/gfx/scaled_copies.h"
 
 namespace engine {
 
@@ -74,6 +75,11 @@ void Painter::batch(const DrawCommand& c, const SDL_FRect& dst, const SDL_FPoint
         batchBlend_ = blend;
     }
     pending_.push_back({dst, pivot, angle, flip, {c.colour.r, c.colour.g, c.colour.b, c.alpha}});
+}
+
+void Painter::useScaledCopies(bool on) {
+    if (on && !copies_ && renderer_) copies_ = std::make_unique<ScaledCopies>(renderer_);
+    if (!on) copies_.reset();
 }
 
 void Painter::usePoseCache(bool on) {
@@ -149,6 +155,7 @@ SDL_Rect Painter::bounds(const DrawCommand& c, const PixelMap& map) {
 void Painter::endFrame() {
     flush();
     if (cache_) cache_->endFrame();
+    if (copies_) copies_->endFrame();
 }
 
 bool Painter::place(const DrawCommand& c, const PixelMap& map, Placed& out) {
@@ -215,12 +222,22 @@ void Painter::paintImage(const DrawCommand& c, const PixelMap& map, bool cached)
     const int flip = placed.flip;
     const double angle = placed.angle;
     const bool copy = c.opaque && c.alpha == 255 && upright;
+    if (cached && upright && copies_ && ScaledCopies::suits(c, dst)) {
+        flush();  // the copy goes in its place among the draws
+        if (copies_->draw(c, dst, static_cast<SDL_RendererFlip>(flip))) {
+            ++drawCalls_;
+            return;
+        }
+    }
     if (batches_) {
         batch(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip), copy);
         return;
     }
-    if (cached && cache_ && cache_->draw(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip)))
+    if (cached && cache_ &&
+        cache_->draw(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip))) {
+        ++drawCalls_;
         return;
+    }
     SDL_SetTextureColorMod(texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(texture, c.alpha);
     if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);

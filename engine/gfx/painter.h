@@ -8,7 +8,9 @@
 // images drawn the same way frame after frame are posed once (see PoseCache). With
 // batches on (GPU renderers and llvmpipe, where every draw call has a cost of its own),
 // images that follow one another with the same texture go out as one list of triangles
-// (SDL_RenderGeometry), their tints and alphas in the vertex colours.
+// (SDL_RenderGeometry), their tints and alphas in the vertex colours. With scaled copies
+// on (the same renderers), a large image drawn scaled in the same place frame
+// after frame is scaled once and copied (see ScaledCopies).
 #pragma once
 
 #include <SDL_render.h>
@@ -23,6 +25,7 @@
 namespace engine {
 
 class PoseCache;
+class ScaledCopies;
 
 class Painter {
 public:
@@ -36,6 +39,9 @@ public:
     PoseCache* poseCache() { return cache_.get(); }
     // Turns batching of images into triangle lists on or off.
     void useBatches(bool on);
+    // Turns scaled copies of still backgrounds on or off (off lets go of them).
+    void useScaledCopies(bool on);
+    ScaledCopies* scaledCopies() { return copies_.get(); }
     // Draws the batch under way; call before the target changes or is read.
     void flush();
     // Draw calls made so far (a batch is one).
@@ -66,8 +72,8 @@ public:
     // Whether `command` replaces every pixel of `rect` (target pixels) through `map`: an
     // opaque image drawn upright at full alpha (so copied) that reaches a pixel beyond it.
     static bool covers(const DrawCommand& command, const PixelMap& map, const SDL_Rect& rect);
-    // A frame has been drawn: the batch goes out and the pose cache lets go of what it
-    // did not draw.
+    // A frame has been drawn: the batch goes out and the pose cache and scaled copies let
+    // go of what they did not draw.
     void endFrame();
 
 private:
@@ -99,6 +105,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::unique_ptr<PoseCache> cache_;
+    std::unique_ptr<ScaledCopies> copies_;
     bool batches_ = false;
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;

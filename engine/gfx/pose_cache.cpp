@@ -48,36 +48,78 @@ PoseCache::Key PoseCache::keyOf(const DrawCommand& command, const SDL_FRect& dst
             std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b};
 }
 
+double PoseCache::sharedAngle(double angle, const SDL_FRect& dst, const SDL_FPoint& pivot) {
+    if (std::fmod(angle, 360.0) == 0) return angle;
+    double reach = 0;  // how far the image's farthest corner lies from the pivot
+    for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
+        reach = std::max(reach, std::hypot(cx * dst.w - pivot.x, cy * dst.h - pivot.y));
+    if (!(reach > 0) || !std::isfinite(reach)) return angle;
+    // Rounded to the nearest step, no point moves more than half a step's arc.
+    const double step = 2 * kMostShift / reach * 180 / std::numbers::pi;
+    const double rounded = std::round(angle / step) * step;
+    // Rounded to upright, it would be posed (and placed) as an upright image is.
+    return std::fmod(rounded, 360.0) == 0 ? angle : rounded;
+}
+
+std::optional<PoseCache::Key> PoseCache::sharedKeyOf(const Key& exact, const SDL_FRect& dst,
+                                                     const SDL_FPoint& pivot) {
+    if (std::fmod(exact.angle, 360.0) == 0) return std::nullopt;
+    Key shared = exact;
+    shared.angle = sharedAngle(exact.angle, dst, pivot);
+    shared.colour = kShared;
+    return shared;
+}
+
+bool PoseCache::known(const Key& key) const {
+    if (entries_.count(key)) return true;
+    const auto it = seenBefore_.find(key);
+    return it != seenBefore_.end() && it->second >= (key.colour == kShared ? 2 : 1);
+}
+
+void PoseCache::seen(const Key& exact, const std::optional<Key>& shared) {
+    ++seenNow_[exact];
+    if (shared) ++seenNow_[*shared];
+}
+
+const PoseCache::Key* PoseCache::chosen(const Key& exact, const std::optional<Key>& shared) const {
+    if (known(exact)) return &exact;
+    if (shared && known(*shared)) return &*shared;
+    return nullptr;
+}
+
 bool PoseCache::wouldPose(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
                           double angle, SDL_RendererFlip flip) const {
     const Key key = keyOf(command, dst, pivot, angle, flip);
-    return entries_.count(key) > 0 || seenBefore_.count(key) > 0;
+    return chosen(key, sharedKeyOf(key, dst, pivot)) != nullptr;
 }
 
 void PoseCache::keep(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
                      double angle, SDL_RendererFlip flip) {
     const Key key = keyOf(command, dst, pivot, angle, flip);
-    if (auto it = entries_.find(key); it != entries_.end())
+    const std::optional<Key> shared = sharedKeyOf(key, dst, pivot);
+    const Key* use = chosen(key, shared);
+    if (const auto it = use ? entries_.find(*use) : entries_.end(); it != entries_.end()) {
         it->second.lastFrame = frame_;
-    else
-        seenNow_.insert(key);
+        return;
+    }
+    seen(key, shared);
 }
 
 bool PoseCache::draw(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
                      double angle, SDL_RendererFlip flip) {
-    const Key key = keyOf(command, dst, pivot, angle, flip);
-    auto it = entries_.find(key);
+    const Key exact = keyOf(command, dst, pivot, angle, flip);
+    const std::optional<Key> shared = sharedKeyOf(exact, dst, pivot);
+    const Key* use = chosen(exact, shared);
+    const auto unposed = [&] {
+        seen(exact, shared);
+        return false;
+    };
+    if (!use) return unposed();
+    auto it = entries_.find(*use);
     if (it == entries_.end()) {
-        if (!seenBefore_.count(key)) {
-            seenNow_.insert(key);
-            return false;
-        }
         Entry made;
-        if (!make(key, command, dst, pivot, made)) {
-            seenNow_.insert(key);
-            return false;
-        }
-        it = entries_.emplace(key, std::move(made)).first;
+        if (!make(*use, command, dst, pivot, made)) return unposed();
+        it = entries_.emplace(*use, std::move(made)).first;
     }
     Entry& e = it->second;
     e.lastFrame = frame_;
@@ -90,6 +132,8 @@ bool PoseCache::draw(const DrawCommand& command, const SDL_FRect& dst, const SDL
     SDL_Texture* image = e.image.get();
     const bool copy = e.copy && command.alpha == 255;
     SDL_SetTextureBlendMode(image, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const Colour c = use->colour == kShared ? command.colour : Colour::white();
+    SDL_SetTextureColorMod(image, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(image, command.alpha);
     SDL_RenderCopy(renderer_, image, nullptr, &at);
     return true;
@@ -129,10 +173,10 @@ bool PoseCache::make(const Key& key, const DrawCommand& command, const SDL_FRect
     if (SDL_SetRenderTarget(renderer_, image.get()) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    // Copied, not blended: the posed image keeps the source's own alpha. Posed once, it is
-    // sampled smoothly; queued draws are carried out first, since they read the
-    // texture's sampling when they run.
-    const Colour c = command.colour;
+    // Copied, not blended: the posed image keeps the source's own alpha (and a shared one
+    // its own colours). Posed once, it is sampled smoothly; queued draws are carried out
+    // first, since they read the texture's sampling when they run.
+    const Colour c = key.colour == kShared ? Colour::white() : command.colour;
     SDL_ScaleMode sampling = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(source, &sampling);
     SDL_RenderFlush(renderer_);

@@ -7,8 +7,17 @@
 // its posed pixels are made once, and from then on it costs one plain, unscaled copy
 // (a blend, or a copy when it is opaque and upright). Position is not part of the pose:
 // a sprite that only moves keeps its image and lands within half a pixel of where a
-// direct draw would put it. Poses seen once (a spark turning every frame) are never
-// kept; an image not drawn in a frame is let go at its end.
+// direct draw would put it. Poses seen once are never kept; an image not drawn in a
+// frame is let go at its end.
+//
+// A spark turns every frame at a rate of its own, so its exact pose never comes twice,
+// but the 500 sparks of a burst are one image at one size: a turned image not drawn the
+// same way twice is posed at its angle rounded to a step that moves none of its pixels
+// more than kMostShift, untinted, and once two images rounded to it in the previous frame
+// that pose is shared by every image that rounds to it, each tinted as it is drawn (one
+// image alone turning through it would not draw it often enough to pay for making it). A still
+// image keeps its exact pose, tint and all (a tinted copy costs a software renderer more than a
+// plain one).
 //
 // Only for software renderers: a GPU or llvmpipe turns and tints at no extra cost.
 #pragma once
@@ -17,8 +26,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/gfx/draw_list.h"
 
@@ -29,6 +38,13 @@ public:
     // Longest side and total pixels of the images kept; larger ones are drawn directly.
     static constexpr int kMaxSide = 2048;
     static constexpr std::size_t kMaxPixels = std::size_t(3) << 20;
+    // How far, in pixels, rounding a turned image's angle may move a point of it.
+    static constexpr double kMostShift = 1.0 / 8;
+
+    // The angle (clockwise degrees) a shared pose of an image drawn into `dst` turned by
+    // `angle` about `pivot` has: `angle` rounded (see above), or `angle` itself when it
+    // is upright or rounds to upright.
+    static double sharedAngle(double angle, const SDL_FRect& dst, const SDL_FPoint& pivot);
 
     explicit PoseCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     PoseCache(const PoseCache&) = delete;
@@ -61,9 +77,10 @@ private:
         float w, h, pivotX, pivotY;
         double angle;
         int flip;
-        std::uint32_t colour;
+        std::uint32_t colour;  // the tint, or kShared for a shared pose
         bool operator==(const Key&) const = default;
     };
+    static constexpr std::uint32_t kShared = 1u << 24;
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
@@ -79,12 +96,21 @@ private:
 
     bool make(const Key& key, const DrawCommand& command, const SDL_FRect& dst,
               const SDL_FPoint& pivot, Entry& out);
+    // The key of the image's exact pose, and of the shared one (none when upright).
     static Key keyOf(const DrawCommand& command, const SDL_FRect& dst, const SDL_FPoint& pivot,
                      double angle, SDL_RendererFlip flip);
+    static std::optional<Key> sharedKeyOf(const Key& exact, const SDL_FRect& dst,
+                                          const SDL_FPoint& pivot);
+    // The pose to draw with: the exact one when kept or seen in the previous frame, else
+    // the shared one when kept or seen then; null when neither (the image goes direct).
+    const Key* chosen(const Key& exact, const std::optional<Key>& shared) const;
+    bool known(const Key& key) const;
+    void seen(const Key& exact, const std::optional<Key>& shared);
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
-    std::unordered_set<Key, KeyHash> seenBefore_, seenNow_;
+    // Keys drawn without a pose, in the previous frame and this one, and how often.
+    std::unordered_map<Key, int, KeyHash> seenBefore_, seenNow_;
     std::size_t pixels_ = 0;
     long long frame_ = 0;
     long long hits_ = 0, made_ = 0;

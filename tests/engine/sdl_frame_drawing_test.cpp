@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 #include "engine/gfx/painter.h"
@@ -183,6 +186,58 @@ TEST_F(Frames, AnImageTurningEveryFrameIsNeverPosed) {
     // The centre, the block and the text stand still; the twelve petals never do.
     EXPECT_LE(poses().size(), 5u);
     EXPECT_LE(poses().made(), 5);
+}
+
+TEST_F(Frames, SparksTurningAtTheirOwnRatesShareThePosesOfTheirImage) {
+    // Forty sparks of one image, each tinted and turning at a rate of its own, over a
+    // narrow range of angles: no exact pose comes twice, but the rounded ones do.
+    const engine::Sprite* spark = platform->sprites().find("s_mini_firework");
+    ASSERT_NE(spark, nullptr);
+    auto frame = [&](int k) {
+        platform->beginFrame(kRoom, Colour::hex(0x102030));
+        for (int i = 0; i < 40; ++i)
+            platform->canvas().drawSprite(*spark, 0, 100 + (i % 8) * 80, 200 + (i / 8) * 150, 1, 1,
+                                          20 + i * 0.37 + k * (0.11 + 0.013 * i),
+                                          Colour::hex(0x203FF0u * std::uint32_t(i + 1)), 1);
+        platform->endFrame();
+        return pixelsOf(platform->sdlScreen().readOutput());
+    };
+    for (int k = 0; k < 4; ++k) frame(k);
+    const long long made = poses().made(), hits = poses().hits();
+    const std::vector<Uint32> shared = frame(4);
+    EXPECT_GE(poses().hits() - hits, 30) << "most sparks drawn from a shared pose";
+    EXPECT_LE(poses().made() - made, 3);
+    EXPECT_LE(poses().size(), 20u);
+    // Tinted as drawn, turned within an eighth of a pixel of their angle.
+    platform->sdlScreen().painter().usePoseCache(false);
+    const std::vector<Uint32> direct = frame(4);
+    EXPECT_LT(differing(direct, shared, 96), int(direct.size() / 1000));
+    EXPECT_LT(differing(direct, shared, 24), int(direct.size() / 100));
+}
+
+TEST(PoseAngles, ASharedPoseMovesNoPointOfTheImageMoreThanTheLimit) {
+    struct Case {
+        SDL_FRect dst;
+        SDL_FPoint pivot;
+    };
+    const Case cases[] = {
+        {{0, 0, 19, 19}, {9.5f, 9.5f}},    // a spark about its centre
+        {{0, 0, 119, 28}, {0, 14}},        // a petal about its base
+        {{0, 0, 800, 1280}, {400, 1280}},  // a background about its foot
+        {{3.3f, 7.1f, 2, 3}, {-40, -40}},  // a pivot far outside the image
+    };
+    for (const Case& c : cases) {
+        double reach = 0;
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
+            reach = std::max(reach, std::hypot(x * c.dst.w - c.pivot.x, y * c.dst.h - c.pivot.y));
+        for (double angle = -725; angle <= 725; angle += 0.731) {
+            const double shared = engine::PoseCache::sharedAngle(angle, c.dst, c.pivot);
+            const double moved = std::abs(shared - angle) * std::numbers::pi / 180 * reach;
+            EXPECT_LE(moved, engine::PoseCache::kMostShift + 1e-9) << angle;
+            EXPECT_NE(std::fmod(shared, 360.0), 0.0) << "a turned image stays turned: " << angle;
+        }
+        EXPECT_EQ(engine::PoseCache::sharedAngle(360, c.dst, c.pivot), 360);
+    }
 }
 
 TEST_F(Frames, APosedFrameLooksLikeTheFirst) {

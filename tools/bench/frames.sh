@@ -2,7 +2,9 @@
 # The frame benchmarks (bench/scenes.cpp) on each render path, as tables: per scene the
 # logic frame, the engine's frame, plain SDL's frame of the same calls and their ratio,
 # the engine's CPU time (every thread) and the whole frame's CPU against the floor (one
-# window-sized picture copied and presented, bench/frame_floor.cpp, its own row); then
+# window-sized picture copied and presented, bench/frame_floor.cpp, its own row), the
+# share of the window's pixels painted in a frame where only changes are painted (the
+# software paths) and the painter's draw calls in a frame; then
 # the frame the flower's snapshot is taken in beside the ordinary frame before it, both
 # whole (logic and drawing), and the frames after it that make its picture whole (their
 # mean and the longest). Medians of interleaved repetitions (the machine may be busy
@@ -36,17 +38,18 @@ run() {  # title, then environment
   echo
   echo "$title ($(grep -o 'bench: .*' "$WORK/err.txt" | head -1 | sed 's/^bench: //'))"
   echo
-  echo "| scene | logic (µs) | engine (ms) | plain SDL (ms) | engine / SDL | engine CPU (ms) | frame CPU / floor CPU |"
-  echo "|---|---:|---:|---:|---:|---:|---:|"
+  echo "| scene | logic (µs) | engine (ms) | plain SDL (ms) | engine / SDL | engine CPU (ms) | frame CPU / floor CPU | painted share | draw calls |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
   jq -r '
     def r(k): . * k | round / k;
     [.benchmarks[] | select(.aggregate_name == "median")
-     | {scene: (.run_name | split("/")[0]), kind: (.run_name | split("/")[1]), t: .real_time, cpu: .cpu_time}]
+     | {scene: (.run_name | split("/")[0]), kind: (.run_name | split("/")[1]), t: .real_time, cpu: .cpu_time,
+        painted: .painted_share, calls: .draw_calls}]
     | (map(select(.scene == "floor"))[0]) as $floor
-    | "| floor: one window-sized copy presented | | \($floor.t | r(100)) | | | \($floor.cpu | r(100)) | 1 |",
+    | "| floor: one window-sized copy presented | | \($floor.t | r(100)) | | | \($floor.cpu | r(100)) | 1 | | |",
       (map(select(.kind == "Logic" or .kind == "Engine" or .kind == "SdlDirect")) | group_by(.scene)[]
        | (map({(.kind): .}) | add) as $m
-       | "| \(.[0].scene) | \($m.Logic.t | r(10)) | \($m.Engine.t | r(100)) | \($m.SdlDirect.t | r(100)) | \($m.Engine.t / $m.SdlDirect.t | r(100)) | \($m.Engine.cpu | r(100)) | \(($m.Engine.cpu + $m.Logic.t / 1000) / $floor.cpu | r(100)) |")' \
+       | "| \(.[0].scene) | \($m.Logic.t | r(10)) | \($m.Engine.t | r(100)) | \($m.SdlDirect.t | r(100)) | \($m.Engine.t / $m.SdlDirect.t | r(100)) | \($m.Engine.cpu | r(100)) | \(($m.Engine.cpu + $m.Logic.t / 1000) / $floor.cpu | r(100)) | \($m.Engine.painted // "" | if . == "" then . else r(100) end) | \($m.Engine.calls // "" | if . == "" then . else r(10) end) |")' \
     "$WORK/out.json"
   echo
   echo "| whole frames | ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | ordinary CPU (ms) | snapshot CPU (ms) | frames after: mean (ms) | longest (ms) |"

@@ -40,13 +40,15 @@ SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool pr
     SDL_RendererInfo info{};
     if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return;
     // A software renderer poses every image on every draw: let it keep the still ones.
-    // The others draw a list of triangles as cheaply as one image: batch them.
+    // The others draw a list of triangles as cheaply as one image: batch them; and a
+    // background scaled and smoothed costs more than a copy: scale it once.
     if (std::strcmp(info.name, "software") == 0) {
         painter_.usePoseCache(true);
         software_ = true;
         incremental_ = true;
     } else {
         painter_.useBatches(true);
+        painter_.useScaledCopies(true);
     }
 }
 
@@ -54,6 +56,7 @@ SdlScreen::~SdlScreen() {
     finishWrites();
     list_.commands.clear();
     painter_.usePoseCache(false);
+    painter_.useScaledCopies(false);
     if (target_) SDL_DestroyTexture(target_);
     if (picture_) SDL_DestroyTexture(picture_);
     if (smallTarget_) SDL_DestroyTexture(smallTarget_);

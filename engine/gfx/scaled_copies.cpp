@@ -1,0 +1,117 @@
+#include "engine/gfx/scaled_copies.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace engine {
+
+namespace {
+
+// Whether an edge lies on a pixel's centre, or within the renderer's snapping of it
+// (rasterizers hold positions in 1/256 of a pixel or finer): whether that pixel is filled
+// is the renderer's tie rule, which a window and a texture target may break apart.
+bool onCentre(double edge) {
+    const double off = edge - std::floor(edge) - 0.5;
+    return std::fabs(off) < 1.0 / 128;
+}
+
+std::uint32_t bitsOf(float value) {
+    std::uint32_t out;
+    std::memcpy(&out, &value, sizeof out);
+    return out;
+}
+
+}  // namespace
+
+std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<const void*>()(k.texture);
+    const auto mix = [&h](std::uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    };
+    mix(std::uint64_t(bitsOf(k.x)) << 32 | bitsOf(k.y));
+    mix(std::uint64_t(bitsOf(k.w)) << 32 | bitsOf(k.h));
+    mix(static_cast<std::uint64_t>(k.flip) << 32 | k.colour);
+    return h;
+}
+
+bool ScaledCopies::suits(const DrawCommand& c, const SDL_FRect& dst) {
+    return c.kind == DrawCommand::Kind::Image && c.texture && !c.uniform && c.alpha == 255 &&
+           double(dst.w) * double(dst.h) >= kMinPixels &&
+           (dst.w != float(c.w) || dst.h != float(c.h)) && !onCentre(dst.x) && !onCentre(dst.y) &&
+           !onCentre(double(dst.x) + dst.w) && !onCentre(double(dst.y) + dst.h);
+}
+
+SDL_Rect ScaledCopies::covered(const SDL_FRect& dst) {
+    // A pixel is filled when its centre lies inside the rectangle (its left and top
+    // edges counted in).
+    const auto first = [](double edge) { return int(std::ceil(edge - 0.5)); };
+    const int x0 = first(dst.x), y0 = first(dst.y);
+    return {x0, y0, first(double(dst.x) + dst.w) - x0, first(double(dst.y) + dst.h) - y0};
+}
+
+bool ScaledCopies::draw(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip) {
+    const Colour c = command.colour;
+    const Key key{command.texture.get(),
+                  dst.x,
+                  dst.y,
+                  dst.w,
+                  dst.h,
+                  static_cast<int>(flip),
+                  std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b};
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        Entry made;
+        if (!seenBefore_.count(key) || !make(command, dst, flip, made)) {
+            seenNow_.insert(key);
+            return false;
+        }
+        it = entries_.emplace(key, std::move(made)).first;
+    }
+    Entry& e = it->second;
+    e.lastFrame = frame_;
+    SDL_RenderCopy(renderer_, e.image.get(), nullptr, &e.at);
+    return true;
+}
+
+bool ScaledCopies::make(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip,
+                        Entry& out) {
+    const SDL_Rect at = covered(dst);
+    if (at.w <= 0 || at.h <= 0) return false;
+    SharedTexture image = shareTexture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                         SDL_TEXTUREACCESS_TARGET, at.w, at.h));
+    if (!image) return false;
+    // Copied one to one, texel for pixel: nearest sampling reads each texel as it is.
+    SDL_SetTextureScaleMode(image.get(), SDL_ScaleModeNearest);
+    // Blended as the image would be, with the texels the direct draw would have blended.
+    SDL_SetTextureBlendMode(image.get(), command.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Texture* source = command.texture.get();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, image.get()) != 0) return false;
+    // The image keeps the fraction of a pixel its corner has on the target, so every
+    // pixel samples it where the direct draw would.
+    const SDL_FRect local{dst.x - float(at.x), dst.y - float(at.y), dst.w, dst.h};
+    const Colour c = command.colour;
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(source, 255);
+    const bool ok = SDL_RenderCopyExF(renderer_, source, nullptr, &local, 0, nullptr, flip) == 0;
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetRenderTarget(renderer_, previous);
+    if (!ok) return false;
+    out.image = std::move(image);
+    out.source = command.texture;
+    out.at = at;
+    ++made_;
+    return true;
+}
+
+void ScaledCopies::endFrame() {
+    std::erase_if(entries_, [this](const auto& entry) { return entry.second.lastFrame < frame_; });
+    seenBefore_.swap(seenNow_);
+    seenNow_.clear();
+    ++frame_;
+}
+
+}  // namespace engine
