@@ -2,30 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
+
+#include "engine/core/key_hash.h"
 
 namespace engine {
 
-namespace {
-
-// The bits of a number, as std::bit_cast gives them (the browser build's standard
-// library has no bit_cast yet).
-template <class To, class From>
-To bitsOf(From value) {
-    static_assert(sizeof(To) == sizeof(From));
-    To out;
-    std::memcpy(&out, &value, sizeof out);
-    return out;
-}
-
-}  // namespace
-
 std::size_t PoseCache::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<const void*>()(k.texture);
-    const auto mix = [&h](std::uint64_t v) {
-        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    };
+    const auto mix = [&h](std::uint64_t v) { mixHash(h, v); };
     mix(bitsOf<std::uint32_t>(k.w));
     mix(bitsOf<std::uint32_t>(k.h));
     mix(bitsOf<std::uint32_t>(k.pivotX));

@@ -1,8 +1,9 @@
 #include "engine/gfx/scaled_copies.h"
 
 #include <cmath>
-#include <cstring>
 #include <functional>
+
+#include "engine/core/key_hash.h"
 
 namespace engine {
 
@@ -16,21 +17,14 @@ bool onCentre(double edge) {
     return std::fabs(off) < 1.0 / 128;
 }
 
-std::uint32_t bitsOf(float value) {
-    std::uint32_t out;
-    std::memcpy(&out, &value, sizeof out);
-    return out;
-}
-
 }  // namespace
 
 std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<const void*>()(k.texture);
-    const auto mix = [&h](std::uint64_t v) {
-        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    };
-    mix(std::uint64_t(bitsOf(k.x)) << 32 | bitsOf(k.y));
-    mix(std::uint64_t(bitsOf(k.w)) << 32 | bitsOf(k.h));
+    const auto mix = [&h](std::uint64_t v) { mixHash(h, v); };
+    const auto bits = [](float v) { return std::uint64_t(bitsOf<std::uint32_t>(v)); };
+    mix(bits(k.x) << 32 | bits(k.y));
+    mix(bits(k.w) << 32 | bits(k.h));
     mix(static_cast<std::uint64_t>(k.flip) << 32 | k.colour);
     return h;
 }
