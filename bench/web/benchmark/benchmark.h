@@ -40,6 +40,7 @@ public:
     void PauseTiming() { timed_ += emscripten_get_now() - start_; }
     void ResumeTiming() { start_ = emscripten_get_now(); }
     std::map<std::string, double> counters;
+    long iterations() const { return iterations_; }
     double millisPerIteration() const { return timed_ / double(iterations_); }
 
 private:
