@@ -204,36 +204,38 @@ std::string unexpected(const std::vector<std::string>& words) {
     return "";
 }
 
-ParseResult parseWords(std::vector<std::string> words) {
-    ParseResult result;
+// Parses `words` with `app`, which makeApp(result.options) made, into `result`.
+void parseInto(CLI::App& app, std::vector<std::string> words, ParseResult& result) {
     CommandLine& o = result.options;
-    const auto app = makeApp(o);
     const auto fail = [&result](const std::string& why) {
         result.options = CommandLine{};
         result.error = why;
-        return result;
     };
     std::reverse(words.begin(), words.end());  // CLI11 takes its words from the back
     try {
-        app->parse(words);
+        app.parse(words);
     } catch (const CLI::Error& error) {
-        return fail(reason(*app, error));
+        return fail(reason(app, error));
     }
-    if (const std::string why = unexpected(app->remaining()); !why.empty()) return fail(why);
+    if (const std::string why = unexpected(app.remaining()); !why.empty()) return fail(why);
     // What a device reports about itself is only the run's to choose when it has no device.
     for (const char* name : {"--system", "--device-kind"})
-        if (app->count(name) > 0 && !o.headless)
+        if (app.count(name) > 0 && !o.headless)
             return fail(std::string(name) + ": only for --headless runs");
-    return result;
 }
 
 }  // namespace
 
-ParseResult parseCommandLine(const std::vector<std::string>& args) { return parseWords(args); }
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    parseInto(*makeApp(result.options), args, result);
+    return result;
+}
 
 ParseResult parseOptions(const std::vector<std::pair<std::string, std::string>>& options) {
-    CommandLine scratch;
-    const auto app = makeApp(scratch);
+    // One table for the names and the parse: making it is most of the cost in a page.
+    ParseResult parsed;
+    const auto app = makeApp(parsed.options);
     std::vector<std::string> words;
     for (const auto& [name, value] : options) {
         // A name may come with its dashes too.
@@ -249,7 +251,8 @@ ParseResult parseOptions(const std::vector<std::pair<std::string, std::string>>&
         const std::string word = option->get_name();  // -h as --help: a value needs the long form
         words.push_back(option->get_type_size() == 0 && value.empty() ? word : word + "=" + value);
     }
-    return parseWords(std::move(words));
+    parseInto(*app, std::move(words), parsed);
+    return parsed;
 }
 
 std::string usageText() {

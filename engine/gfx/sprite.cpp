@@ -245,12 +245,23 @@ bool checkFrame(const std::string& svgPath, std::string& why) {
 struct SpriteBank::Entry {
     std::string name;
     double ox = 0, oy = 0;
-    std::vector<std::filesystem::path> files;
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> files;  // the frames' SVGs, 0.svg, 1.svg, ...
+    bool framesFound = false;
     std::vector<BakedImage> pixels;  // of the frames in `sprite`, until the sprite keeps them
     std::unique_ptr<Sprite> sprite;
     std::vector<std::string> notes;  // for the log, in order
 
+    void findFrames() {
+        framesFound = true;
+        for (int k = 0;; ++k) {
+            std::filesystem::path file = folder / (std::to_string(k) + ".svg");
+            if (!std::filesystem::exists(file)) break;
+            files.push_back(std::move(file));
+        }
+    }
     void read() {
+        if (!framesFound) findFrames();
         for (std::size_t k = 0; k < files.size(); ++k) {
             BakedImage image;
             std::string error;
@@ -311,11 +322,9 @@ void SpriteBank::startLoading(const std::string& assetDir, Reading reading) {
                               " has no origin");
             continue;
         }
-        for (int k = 0;; ++k) {
-            fs::path file = base / entry.name / (std::to_string(k) + ".svg");
-            if (!fs::exists(file)) break;
-            entry.files.push_back(std::move(file));
-        }
+        entry.folder = base / entry.name;
+        // Read on first use, a sprite's frames are looked for when it is read.
+        if (reading == Reading::Ahead) entry.findFrames();
         l.entries.push_back(std::move(entry));
     }
     if (reading == Reading::OnFirstUse) return;
