@@ -15,8 +15,8 @@ if grep -qa __asan_init "$PETALS"; then
   exit 0
 fi
 # Long enough for a few dozen samples where a frame of the small window costs next to
-# nothing (a software renderer paints only what changed).
-FRAMES=${MEMORY_FRAMES:-400000}
+# nothing (a software renderer paints only what changed): about 10 s here.
+FRAMES=${MEMORY_FRAMES:-1000000}
 WINDOW=${MEMORY_WINDOW:-180x320}  # a small window draws fast, so the frames go quickly
 MARGIN_KB=${MEMORY_MARGIN_KB:-2048}
 MAX_RISES=${MEMORY_MAX_RISES:-4}
