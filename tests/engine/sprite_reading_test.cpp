@@ -68,7 +68,7 @@ TEST(ReadingOnFirstUse, GivesTheSpritesOfAReadAheadInAnyOrder) {
     EXPECT_TRUE(log.take().empty());
 }
 
-// A folder of three sprites: `good`, `other` and `broken` (an SVG that does not parse).
+// A folder of three sprites: `good`, `other` and `broken` (an SVG that cannot be drawn).
 class ReadingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +80,8 @@ protected:
                                 R"(<rect x="2" y="1" width="4" height="4" fill="#f00"/></svg>)";
         write("good/0.svg", svg);
         write("other/0.svg", svg);
-        write("broken/0.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"");
+        // Not an SVG that SDL_image can draw (one cut short leaks in SDL_image's parser).
+        write("broken/0.svg", "<html/>");
         write("manifest.txt", "good 1 2\nbroken 0 0\nother 3 4\n");
         log_.toStderr(false);
         bank_ = bankOf(dir_.string(), engine::SpriteBank::Reading::OnFirstUse, log_, count_);
