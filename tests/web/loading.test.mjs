@@ -139,7 +139,10 @@ test('a browser that cannot run the game is told why', async () => {
   const cases = [
     // V8 without its compilers, as a hardened or lockdown mode runs it, has no WebAssembly.
     {without: 'WebAssembly', switches: ['--js-flags=--jitless'], says: /it has no WebAssembly/},
-    {without: 'WebGL', switches: ['--disable-3d-apis'], says: /it has no WebGL, or it is switched off/},
+    // The game finds out itself, making its renderer, and stops rather than draw in
+    // software into a corner of the canvas.
+    {without: 'WebGL', switches: ['--disable-3d-apis'], says: /it has no WebGL, or it is switched off/,
+     logs: /^platform: cannot make an accelerated renderer: /},
   ];
   const server = await web.startServer();
   try {
@@ -149,6 +152,7 @@ test('a browser that cannot run the game is told why', async () => {
         const shown = await failure(browser, `${server.origin}/?${QUERY}`);
         assert.match(shown.text, c.says, c.without);
         assert.ok(shown.bar, `${c.without}: the bar is gone`);
+        if (c.logs) assert.ok(shown.log.some(l => c.logs.test(l)), `${c.without}: ${shown.log.join('\n')}`);
       } finally {
         await browser.close();
       }

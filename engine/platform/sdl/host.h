@@ -78,6 +78,10 @@ SystemKind system();
 bool assetsArriveWhole();
 // Whether a window shows an icon of its own (a page shows the site's instead).
 bool windowsHaveIcons();
+// Whether a window with no accelerated renderer is drawn by SDL's software renderer. A
+// page's would fill a corner of its canvas at one pixel per CSS pixel: a page without
+// WebGL stops instead, and the page says why.
+bool drawsInSoftwareWithoutGpu();
 // Whether frames are drawn straight into the window whatever its size (a browser's
 // canvas at the device's pixel ratio); else only into windows smaller than the surface.
 bool drawsStraightAtAnyScale();

@@ -111,6 +111,8 @@ bool assetsArriveWhole() { return false; }
 
 bool windowsHaveIcons() { return true; }
 
+bool drawsInSoftwareWithoutGpu() { return true; }
+
 bool drawsStraightAtAnyScale() { return false; }
 
 std::unique_ptr<PngWrite> startPngWrite(SDL_Surface* image, const std::string& path,

@@ -331,6 +331,10 @@ bool SdlPlatform::openRenderer() {
         renderer_ = SDL_CreateRenderer(
             window_, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_ && !host::drawsInSoftwareWithoutGpu()) {
+            log_->warn("platform: cannot make an accelerated renderer: " + sdlError());
+            return false;
+        }
         if (!renderer_)
             log_->line("platform: no accelerated renderer (" + sdlError() +
                        "), drawing in software");

@@ -52,6 +52,9 @@ bool assetsArriveWhole() { return true; }
 // The tab shows the site's icon (index.html); SDL has none to set.
 bool windowsHaveIcons() { return false; }
 
+// Without WebGL there is nothing to draw the canvas at the device's pixels with.
+bool drawsInSoftwareWithoutGpu() { return false; }
+
 // The canvas has the device's pixels: drawing them straight keeps a 3x phone crisp, and
 // saves scaling a surface up every frame.
 bool drawsStraightAtAnyScale() { return true; }
