@@ -59,7 +59,7 @@ function(petals_web_site)
   add_executable(petals app/web_main.cpp)
   target_link_libraries(petals PRIVATE petals_game petals_warnings)
   set_target_properties(petals PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PETALS_WEB_SITE})
-  # What is packed: the art's baked images (and its SVGs, which name the frames), the
+  # What is packed: the art's baked images (an SVG only where none was baked), the
   # manifest, fonts and sounds; not the icon's other sizes.
   set(packed ${CMAKE_BINARY_DIR}/packed-assets)
   target_link_options(petals PRIVATE

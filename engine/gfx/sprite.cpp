@@ -246,17 +246,23 @@ struct SpriteBank::Entry {
     std::string name;
     double ox = 0, oy = 0;
     std::filesystem::path folder;
-    std::vector<std::filesystem::path> files;  // the frames' SVGs, 0.svg, 1.svg, ...
+    // The frames' SVGs, 0.svg, 1.svg, ..., named so even where only the baked one is.
+    std::vector<std::filesystem::path> files;
     bool framesFound = false;
     std::vector<BakedImage> pixels;  // of the frames in `sprite`, until the sprite keeps them
     std::unique_ptr<Sprite> sprite;
     std::vector<std::string> notes;  // for the log, in order
 
+    // A frame is there when its SVG or its baked picture is: a page's pack leaves out
+    // the SVGs that were baked.
     void findFrames() {
         framesFound = true;
         for (int k = 0;; ++k) {
             std::filesystem::path file = folder / (std::to_string(k) + ".svg");
-            if (!std::filesystem::exists(file)) break;
+            std::filesystem::path baked = folder / (std::to_string(k) + ".pxl");
+            std::error_code missing;
+            if (!std::filesystem::exists(file, missing) && !std::filesystem::exists(baked, missing))
+                break;
             files.push_back(std::move(file));
         }
     }

@@ -68,6 +68,33 @@ TEST(ReadingOnFirstUse, GivesTheSpritesOfAReadAheadInAnyOrder) {
     EXPECT_TRUE(log.take().empty());
 }
 
+// A page's pack leaves out the SVGs that were baked: the baked pictures alone give every
+// sprite with all its frames.
+TEST(ReadingBakedOnly, GivesTheSpritesOfTheWholeArt) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "sprite_reading_baked_only";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fs::path(PETALS_ASSET_DIR) / "sprites", dir / "sprites", fs::copy_options::recursive);
+    std::vector<fs::path> svgs;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.path().extension() == ".svg") svgs.push_back(entry.path());
+    for (const fs::path& svg : svgs) fs::remove(svg);
+    ASSERT_GT(svgs.size(), 2u);
+    engine::Log log;
+    log.toStderr(false);
+    int whole = 0, baked = 0;
+    auto all = bankOf(PETALS_ASSET_DIR, engine::SpriteBank::Reading::Ahead, log, whole);
+    auto pack = bankOf(dir.string(), engine::SpriteBank::Reading::OnFirstUse, log, baked);
+    EXPECT_EQ(baked, whole);
+    for (const std::string& name : all->names()) {
+        const engine::Sprite* read = pack->find(name);
+        ASSERT_NE(read, nullptr) << name;
+        expectSame(*all->find(name), *read);
+    }
+    EXPECT_TRUE(log.take().empty());
+    fs::remove_all(dir);
+}
+
 // A folder of three sprites: `good`, `other` and `broken` (an SVG that cannot be drawn).
 class ReadingFixture : public ::testing::Test {
 protected:
