@@ -180,6 +180,8 @@ function(petals_web_bench_page)
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/engine/platform/web/web_pre.js"
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/packed-assets@/assets")
   add_dependencies(bench_page petals_packed_assets)
+  # The page is copied after each link: a change to it links again.
+  set_property(TARGET bench_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/bench_page.html)
   add_custom_command(TARGET bench_page POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/web/bench_page.html ${site}/index.html)
 endfunction()

@@ -12,7 +12,9 @@
 #   statistics (--stats; the draw time in the page's thread, WebGL on SwiftShader in
 #   headless Chromium) beside the desktop build's OpenGL path (llvmpipe under a private
 #   Xvfb, vsync off; CPU time of the whole process), the same seed and input script;
-# - the frame benchmark's scenes in a page (bench/scenes.cpp, 540 x 960): the engine
+# - the frame benchmark's scenes in a page (bench/scenes.cpp, 540 x 960), drawn by SDL's
+#   software renderer on its dummy driver and again with WebGL on the page's canvas (as
+#   the game's page draws): the engine
 #   against plain SDL drawing the same recorded calls, compiled into the same page,
 #   against 1.1 times, and the frame the flower's snapshot is taken in against the
 #   ordinary frame before it (bench/snapshot_frames.cpp), against 1.5 times;
@@ -112,22 +114,25 @@ echo "|---|---|---|"
 echo "| grown flower at rest | $(jq -r '.flower | sub("^.*frames, last 5 s: "; "")' "$WORK/page.json") | $DESK_FLOWER |"
 echo "| fireworks after the last petal | $(jq -r '.fireworks | sub("^.*frames, last 5 s: "; "")' "$WORK/page.json") | $DESK_FIREWORKS |"
 
-echo
-echo "## The scenes in the page (540 x 960): the engine against plain SDL"
-jq -r '.scenes | map(split(" ") | {key: .[0], value: (.[1] | tonumber)}) | from_entries as $t
-  | ($t | keys | map(split("/")[0]) | unique - ["flower_snapshot"]) as $scenes
-  | "| scene | logic (us) | engine (ms) | plain SDL (ms) | engine / plain SDL |\n|---|---:|---:|---:|---:|",
-    ($scenes[] as $s | "| `\($s)` | \($t[$s + "/Logic"]) | \($t[$s + "/Engine"]) | \($t[$s + "/SdlDirect"]) | \((($t[$s + "/Engine"] / $t[$s + "/SdlDirect"]) * 100 | round) / 100) |")' "$WORK/page.json"
-
-echo
-echo "## The snapshot frame in the page (540 x 960): whole frames, logic and drawing"
-echo "(bench/snapshot_frames.cpp: each a fresh game played to that frame; the mean of the"
-echo "page's iterations on performance.now(), one timed frame each)"
-jq -r '.scenes | map(split(" ")) | map({key: .[0], value: .}) | from_entries as $t
-  | ($t["flower_snapshot/Frame"][1] | tonumber) as $f | ($t["flower_snapshot/SnapshotFrame"][1] | tonumber) as $s
-  | ($t["flower_snapshot/FramesAfter"] | map(select(startswith("longest_ms="))) | .[0] | sub("longest_ms="; "") | tonumber) as $l
-  | "| ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frames after: mean (ms) | longest (ms) |\n|---:|---:|---:|---:|---:|",
-    "| \($f) | \($s) | \((($s / $f) * 100 | round) / 100) | \($t["flower_snapshot/FramesAfter"][1]) | \(($l * 100 | round) / 100) |"' "$WORK/page.json"
+scene_tables() {  # key in page.json, what draws -> the scenes' table and the snapshot's
+  echo
+  echo "## The scenes in the page (540 x 960, $2): the engine against plain SDL"
+  jq -r --arg k "$1" '.[$k] | map(split(" ") | {key: .[0], value: (.[1] | tonumber)}) | from_entries as $t
+    | ($t | keys | map(split("/")[0]) | unique - ["flower_snapshot"]) as $scenes
+    | "| scene | logic (us) | engine (ms) | plain SDL (ms) | engine / plain SDL |\n|---|---:|---:|---:|---:|",
+      ($scenes[] as $s | "| `\($s)` | \($t[$s + "/Logic"]) | \($t[$s + "/Engine"]) | \($t[$s + "/SdlDirect"]) | \((($t[$s + "/Engine"] / $t[$s + "/SdlDirect"]) * 100 | round) / 100) |")' "$WORK/page.json"
+  echo
+  echo "## The snapshot frame in the page (540 x 960, $2): whole frames, logic and drawing"
+  echo "(bench/snapshot_frames.cpp: each a fresh game played to that frame; the mean of the"
+  echo "page's iterations on performance.now(), one timed frame each)"
+  jq -r --arg k "$1" '.[$k] | map(split(" ")) | map({key: .[0], value: .}) | from_entries as $t
+    | ($t["flower_snapshot/Frame"][1] | tonumber) as $f | ($t["flower_snapshot/SnapshotFrame"][1] | tonumber) as $s
+    | ($t["flower_snapshot/FramesAfter"] | map(select(startswith("longest_ms="))) | .[0] | sub("longest_ms="; "") | tonumber) as $l
+    | "| ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frames after: mean (ms) | longest (ms) |\n|---:|---:|---:|---:|---:|",
+      "| \($f) | \($s) | \((($s / $f) * 100 | round) / 100) | \($t["flower_snapshot/FramesAfter"][1]) | \(($l * 100 | round) / 100) |"' "$WORK/page.json"
+}
+scene_tables scenes "SDL's software renderer on its dummy driver"
+scene_tables scenesWebgl "WebGL on the page's canvas, as the game's page draws"
 
 echo
 echo "## The offline copy: the site with its service worker against the same without"

@@ -4,7 +4,9 @@
 //   flower, fireworks: the page's own "frames, last 5 s" statistics line (--stats) of a
 //               grown flower at rest and of the fireworks after the last petal
 //   scenes:     the frame benchmark's scenes in a page (bench/scenes.cpp at the default
-//               window, 540 x 960): each "<scene>/<Logic|Engine|SdlDirect>" line
+//               window, 540 x 960): each "<scene>/<Logic|Engine|SdlDirect>" line, drawn
+//               by SDL's software renderer on its dummy driver
+//   scenesWebgl: the same drawn on the page's canvas with WebGL, as the game's page draws
 //   firstFrame.before: the same for another build of the game's site (a "before"), when
 //               its origin is given, taken in the same turns
 //   phoneNetwork: {game, bare[, before]}  the same again on an emulated phone network
@@ -60,7 +62,7 @@ async function statsLine(browser, query, until) {
 }
 
 // The scenes run in the page's main() at once: their lines come as console output.
-async function scenes(browser) {
+async function scenes(browser, query = '') {
   const page = await browser.newPage();
   await page.setViewport({width: 540, height: 960, deviceScaleFactor: 1});
   const lines = [];
@@ -69,7 +71,7 @@ async function scenes(browser) {
     if (text === 'done') resolve();
     else if (/^[a-z_0-9]+\/[A-Za-z]+ /.test(text)) lines.push(text);
   }));
-  await page.goto(`${benchOrigin}/`);
+  await page.goto(`${benchOrigin}/${query}`);
   await done;
   await page.close();
   return lines;
@@ -88,6 +90,7 @@ try {
   result.flower = await statsLine(browser, FLOWER, 700);
   result.fireworks = await statsLine(browser, `${FLOWER}&input=pluck.txt`, last + 330);
   result.scenes = await scenes(browser);
+  result.scenesWebgl = await scenes(browser, '?video=emscripten');
   console.log(JSON.stringify(result));
 } finally {
   await browser.close();
