@@ -65,14 +65,21 @@ async function statsLine(browser, query, until) {
 async function scenes(browser, query = '') {
   const page = await browser.newPage();
   await page.setViewport({width: 540, height: 960, deviceScaleFactor: 1});
-  const lines = [];
-  const done = new Promise(resolve => page.on('console', m => {
-    const text = m.text();
-    if (text === 'done') resolve();
-    else if (/^[a-z_0-9]+\/[A-Za-z]+ /.test(text)) lines.push(text);
-  }));
+  const lines = [], said = [];
+  // A page that stops (the bench says why on its console) would otherwise be waited for
+  // without end; the scenes take about two minutes.
+  let timer;
+  const done = new Promise((resolve, reject) => {
+    page.on('console', m => {
+      const text = m.text();
+      if (text === 'done') resolve();
+      else if (/^[a-z_0-9]+\/[A-Za-z]+ /.test(text)) lines.push(text);
+      else said.push(text);
+    });
+    timer = setTimeout(() => reject(new Error(`the bench page${query} did not finish in 10 minutes: ${said.join(' | ')}`)), 600000);
+  });
   await page.goto(`${benchOrigin}/${query}`);
-  await done;
+  await done.finally(() => clearTimeout(timer));
   await page.close();
   return lines;
 }
