@@ -158,6 +158,11 @@ void Painter::endFrame() {
     if (copies_) copies_->endFrame();
 }
 
+void Painter::letUnheldGo() {
+    if (cache_) cache_->letUnheldGo();
+    if (copies_) copies_->letUnheldGo();
+}
+
 bool Painter::place(const DrawCommand& c, const PixelMap& map, Placed& out) {
     const double ax = c.xscale * map.kx, ay = c.yscale * map.ky;
     if (!c.texture || !(ax > 0) || !(ay > 0) || c.alpha == 0) return false;

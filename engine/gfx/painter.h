@@ -75,6 +75,8 @@ public:
     // A frame has been drawn: the batch goes out and the pose cache and scaled copies let
     // go of what they did not draw.
     void endFrame();
+    // Lets the pose cache and the scaled copies go of images nothing else holds.
+    void letUnheldGo();
 
 private:
     void paintImage(const DrawCommand& c, const PixelMap& map, bool cached);

@@ -66,6 +66,9 @@ public:
               double angle, SDL_RendererFlip flip);
     // Ends a frame: poses not drawn in it are let go.
     void endFrame();
+    // Lets go at once of the poses of images nothing else holds (no sprite can draw them
+    // again), and forgets having seen them.
+    void letUnheldGo();
 
     std::size_t size() const { return entries_.size(); }
     long long hits() const { return hits_; }

@@ -48,6 +48,9 @@ public:
     bool draw(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip);
     // Ends a frame: copies not drawn in it are let go.
     void endFrame();
+    // Lets go at once of the copies of images nothing else holds (no sprite can draw them
+    // again), and forgets having seen them.
+    void letUnheldGo();
 
     std::size_t size() const { return entries_.size(); }
     long long made() const { return made_; }

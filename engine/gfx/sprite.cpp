@@ -420,6 +420,7 @@ void SpriteBank::letUndrawnLargeGo() const {
     for (const auto& [name, sprite] : sprites_)
         if (large(*sprite))
             for (int k = 0; k < sprite->frameCount(); ++k) sprite->letTextureGo(k, clock_, 0);
+    if (largeRead_) largeRead_();
 }
 
 int SpriteBank::makeWaitingTextures(Log& log) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -179,7 +180,13 @@ public:
     void frameDrawn();
     // A large image is read again: the large textures not drawn in this frame go first
     // (the last room's background, when a room opens), so two are never held at once.
+    // Then `letGo` (see onLargeRead) runs.
     void letUndrawnLargeGo() const;
+    // What runs when a large image is about to be read again, once the bank has let its
+    // undrawn large textures go: whoever else keeps textures (the last frame's commands,
+    // copies made of them) lets go of those no sprite holds any more, so that they are
+    // gone before the new image's pixels and texture arrive.
+    void onLargeRead(std::function<void()> letGo) { largeRead_ = std::move(letGo); }
     // A sprite by name (read now if it waits to be), or null.
     const Sprite* find(const std::string& name);
     // Adds (or replaces) a sprite made at run time.
@@ -197,6 +204,7 @@ private:
     std::map<std::string, std::unique_ptr<Sprite>> sprites_;
     std::unique_ptr<Loading> loading_;
     long long clock_ = 0;  // frames drawn
+    std::function<void()> largeRead_;
 };
 
 }  // namespace engine

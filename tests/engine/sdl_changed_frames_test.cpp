@@ -1,8 +1,9 @@
 // A software renderer paints a frame only where it differs from the one the window holds.
 // Whatever happens between two frames (a view that moves to another room, a surface of
 // another shape, a window of another size, a capture painted in steps, a picture whose
-// texture is swapped for its whole self), every frame must come out exactly as the same
-// frame painted whole: a pixel left from the frame before is a fault.
+// texture is swapped for its whole self, a background read again as the last one goes),
+// every frame must come out exactly as the same frame painted whole: a pixel left from the
+// frame before is a fault.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,10 @@ struct Played {
     engine::SdlPlatform& platform;
     std::unique_ptr<engine::Sprite> marks[2];
     std::unique_ptr<engine::Sprite> picture;  // a capture, drawn from the frame after it
+    const char* background = "s_bg_flower";
+    // Runs in frame k before anything is drawn, when set.
+    std::function<void(Played&, int k)> first;
+    std::weak_ptr<SDL_Texture> lastBackground;
 };
 
 struct Story {
@@ -64,11 +69,12 @@ const Camera kRoom{0, 0, 800, 1280};
 // A frame of a room: its background, still and moving images, text; frame k of the run.
 void drawFrame(Played& run, int k, Camera view) {
     engine::SdlPlatform& platform = run.platform;
-    const engine::Sprite* bg = platform.sprites().find("s_bg_flower");
+    const engine::Sprite* bg = platform.sprites().find(run.background);
     const engine::Sprite* petal = platform.sprites().find("s_petals_t0_r0");
     const engine::Sprite* centre = platform.sprites().find("s_center_t1");
     ASSERT_TRUE(bg && petal && centre);
     platform.beginFrame(view, Colour::hex(0x203040));
+    if (run.first) run.first(run, k);
     engine::SdlCanvas& canvas = platform.canvas();
     canvas.drawSprite(*bg, 0, 0, 0, 1, 1, 0, Colour::white(), 1);
     canvas.drawSprite(*petal, 0, 200, 300, 1, 1, 30, Colour::hex(0xE91E63), 1);  // still
@@ -117,6 +123,26 @@ const Story kStories[] = {
                                                                                "s_snap", 0, 0, 0.3);
      },
      nullptr},
+    // Another room's background at frame 5, read as a room's is: the large images not drawn
+    // in that frame go first, and with them everything that kept the last background's
+    // texture (the last frame's commands, its pose); the flower's is read again at frame 12.
+    {"background_read_again_as_the_last_one_goes",
+     [](Played& run, int k) {
+         run.first = nullptr;
+         if (k == 4)  // (asking for a texture counts as drawing it: in a frame it is drawn in)
+             run.first = [](Played& r, int) {
+                 r.lastBackground = r.platform.sprites().find("s_bg_flower")->texture(0);
+             };
+         if (k == 5) {
+             run.background = "s_bg_name_color";
+             run.first = [](Played& r, int) {
+                 r.platform.sprites().letUndrawnLargeGo();
+                 EXPECT_TRUE(r.lastBackground.expired()) << "the last background is still kept";
+             };
+         }
+         if (k == 12) run.background = "s_bg_flower";
+     },
+     nullptr, nullptr},
 };
 
 class ChangedFrames : public sdl_test::HeadlessFixture,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/gfx/draw_list.h"
@@ -178,6 +179,32 @@ TEST_F(ScaledCopies, AreLetGoWhenTheImageMovesOrIsNotDrawn) {
     EXPECT_EQ(painter.scaledCopies()->size(), 1u);
     frame(painter, {}, scaled(0.5, 3, 0));
     EXPECT_EQ(painter.scaledCopies()->size(), 0u);
+}
+
+TEST_F(ScaledCopies, OfAnImageNothingElseHoldsAreLetGoAtOnce) {
+    DrawCommand last = image(600, 500);
+    const DrawCommand stem = image(520, 520, true);
+    engine::Painter painter(renderer_);
+    painter.useScaledCopies(true);
+    const PixelMap map = scaled(0.5, 0, 0);
+    for (int i = 0; i < 3; ++i) frame(painter, {last, stem}, map);
+    ASSERT_EQ(painter.scaledCopies()->size(), 2u);
+    // The room goes: its background is held by its copy alone, the stem still by a sprite.
+    std::weak_ptr<SDL_Texture> gone = last.texture;
+    last.texture.reset();
+    painter.letUnheldGo();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(painter.scaledCopies()->size(), 1u);
+    // The next room's background in the same place (perhaps at the same address) is drawn
+    // directly first, then copied, and gives the direct draw's frame all along.
+    const DrawCommand next = image(600, 500);
+    engine::Painter direct(renderer_);
+    const long long made = painter.scaledCopies()->made();
+    for (int i = 0; i < 3; ++i) {
+        const auto copied = frame(painter, {next, stem}, map);
+        EXPECT_EQ(painter.scaledCopies()->made(), made + (i == 0 ? 0 : 1)) << "frame " << i;
+        EXPECT_EQ(copied, frame(direct, {next, stem}, map)) << "frame " << i;
+    }
 }
 
 }  // namespace

@@ -125,6 +125,10 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {
     canvas_ = std::make_unique<SdlCanvas>(nullptr, *fonts_, quiet_);
     canvas_->drawInto(screen_.get());
     sprites_ = std::make_unique<SpriteBank>();
+    // A large image read again (a room's background) comes after the last one has gone.
+    sprites_->onLargeRead([this] {
+        if (screen_) screen_->letUnheldTexturesGo();
+    });
     HostServices services = host::services(*this, *sprites_, !options_.headless && options_.launch);
     http_ = std::move(services.http);
     share_ = std::move(services.share);

@@ -272,6 +272,17 @@ void SdlScreen::clearTarget() {
     if (direct_) SDL_RenderSetClipRect(renderer_, &area_);
 }
 
+void SdlScreen::letUnheldTexturesGo() {
+    // The last frame's commands are kept only to compare this frame with; painted whole,
+    // it needs none of them.
+    if (incremental_ && !shown_.commands.empty()) {
+        shown_.commands.clear();
+        shownPainted_.clear();
+        whole_ = true;
+    }
+    painter_.letUnheldGo();
+}
+
 void SdlScreen::paintChanges(bool on) {
     incremental_ = on && software_;
     whole_ = true;

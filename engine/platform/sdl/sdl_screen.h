@@ -129,6 +129,10 @@ public:
     // Where the surface is shown in the renderer's output, in output pixels.
     Letterbox letterbox() const;
     Painter& painter() { return painter_; }
+    // Lets go of the textures no sprite holds any more (a room's background, once the
+    // next room's is read) that the last frame's commands and the caches still keep; on a
+    // software renderer the frame under way is then painted whole.
+    void letUnheldTexturesGo();
 
     // Saves the window as it was last presented, at once.
     bool saveScreenshot(const std::string& path) override;
