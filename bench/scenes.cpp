@@ -319,7 +319,15 @@ template <class S>
 Scene& scene() {
     game();  // made first, so it outlives every scene's world
     static S instance;
-    static const bool ready = (instance.setUp(), true);
+    static const bool ready = [] {
+        instance.setUp();
+        // The flower's snapshot was taken while it grew: its picture and share.png are
+        // finished here, so that the timed frames are the scene's own (the frames after a
+        // snapshot are bench/snapshot_frames.cpp's).
+        game().drawEngine(instance.world());
+        game().platform().sdlScreen().finishWrites();
+        return true;
+    }();
     (void)ready;
     return instance;
 }
