@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/key_hash.h"
+#include "engine/gfx/unheld_sources.h"
 
 namespace engine {
 
@@ -204,19 +205,9 @@ void PoseCache::endFrame() {
 }
 
 void PoseCache::letUnheldGo() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.source.use_count() == 1) {
-            const SDL_Texture* gone = it->first.texture;
-            pixels_ -= std::size_t(it->second.w) * std::size_t(it->second.h);
-            it = entries_.erase(it);
-            // A texture made next may come at the same address: it is not the one seen.
-            const auto same = [gone](const auto& seen) { return seen.first.texture == gone; };
-            std::erase_if(seenBefore_, same);
-            std::erase_if(seenNow_, same);
-        } else {
-            ++it;
-        }
-    }
+    eraseUnheldSources(
+        entries_, [this](const Entry& e) { pixels_ -= std::size_t(e.w) * std::size_t(e.h); },
+        seenBefore_, seenNow_);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/key_hash.h"
+#include "engine/gfx/unheld_sources.h"
 
 namespace engine {
 
@@ -109,18 +110,8 @@ void ScaledCopies::endFrame() {
 }
 
 void ScaledCopies::letUnheldGo() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.source.use_count() == 1) {
-            const SDL_Texture* gone = it->first.texture;
-            it = entries_.erase(it);
-            // A texture made next may come at the same address: it is not the one seen.
-            const auto same = [gone](const Key& seen) { return seen.texture == gone; };
-            std::erase_if(seenBefore_, same);
-            std::erase_if(seenNow_, same);
-        } else {
-            ++it;
-        }
-    }
+    eraseUnheldSources(
+        entries_, [](const Entry&) {}, seenBefore_, seenNow_);
 }
 
 }  // namespace engine
