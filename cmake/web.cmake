@@ -26,8 +26,15 @@ foreach(lib ${PETALS_WEB_LIBS})
 endforeach()
 target_include_directories(petals_web_sdl SYSTEM INTERFACE ${PETALS_WEB_PREFIX}/include/SDL2
                            ${PETALS_WEB_PREFIX}/include)
-# Exceptions are caught (a malformed input script's number), as on the desktop.
-target_compile_options(petals_web_sdl INTERFACE -fexceptions)
+# Exceptions are caught where the desktop catches them (a malformed command line or input
+# script's number), and only there: a file compiled to catch sends every call that may
+# throw through JavaScript, and with every file so the drawing's hot paths paid for it in
+# each frame. Every other file lets an exception pass on to those catches (it would end
+# the program anyway). The browsers' own Wasm exceptions would serve as well, but older
+# phones' browsers lack them and Chromium carries a switch that turns off the kind this
+# toolchain makes.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/cli.cpp ${CMAKE_SOURCE_DIR}/app/input_script.cpp
+                            PROPERTIES COMPILE_OPTIONS -fexceptions)
 target_link_options(petals_web_sdl INTERFACE -fexceptions)
 
 # nlohmann's JSON is one header folder: taken from the system without the rest of

@@ -5,6 +5,8 @@
 // browser take the desktop's log lines.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
 import {test} from 'node:test';
 
 import * as web from './lib.mjs';
@@ -42,6 +44,25 @@ test('the page as the command line', async t => web.session('tools', async ({ser
       const text = await message(browser, server.origin, query);
       assert.equal(text.split('\n')[0], first, query);
       assert.match(text, /\n\s*--seed N/, `${query}: the usage follows`);
+    }
+  });
+
+  await t.test('a malformed input script is refused at its line, as the command line refuses it', async () => {
+    // Each of these is caught as an exception where the script is read: in the page too,
+    // where only the files that catch are built to.
+    const scripts = ['x down 1 2', '99999999999999999999 down 1 2', '5 down a 2'];
+    const folder = web.scratch('tools-scripts');
+    fs.mkdirSync(folder, {recursive: true});
+    for (const [i, script] of scripts.entries()) {
+      const file = path.join(folder, `script${i}.txt`);
+      fs.writeFileSync(file, script + '\n');
+      const run = spawnSync(web.PETALS, ['--input', file, '--headless', '--frames', '1'], {encoding: 'utf8'});
+      assert.equal(run.status, 2, `${script}: exit ${run.status}`);
+      const why = run.stderr.split('\n')[0].split(`${file}: `)[1];
+      assert.ok(why && why.startsWith('line 1: '), `${script}: ${run.stderr}`);
+      const address = 'data:,' + encodeURIComponent(script);
+      const text = await message(browser, server.origin, 'input=' + encodeURIComponent(address));
+      assert.ok(text.split('\n')[0].endsWith(': ' + why), `${script}: the page says ${text}, the desktop ${why}`);
     }
   });
 
