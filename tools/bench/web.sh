@@ -14,7 +14,9 @@
 #   Xvfb, vsync off; CPU time of the whole process), the same seed and input script;
 # - the frame benchmark's scenes in a page (bench/scenes.cpp, 540 x 960), drawn by SDL's
 #   software renderer on its dummy driver and again with WebGL on the page's canvas (as
-#   the game's page draws): the engine
+#   the game's page draws), there once as the page's thread's time (it only issues the
+#   drawing) and once as whole frames (the GPU's work included, as the desktop's figures
+#   hold llvmpipe's): the engine
 #   against plain SDL drawing the same recorded calls, compiled into the same page,
 #   against 1.1 times, and the frame the flower's snapshot is taken in against the
 #   ordinary frame before it (bench/snapshot_frames.cpp), against 1.5 times;
@@ -132,7 +134,8 @@ scene_tables() {  # key in page.json, what draws -> the scenes' table and the sn
       "| \($f) | \($s) | \((($s / $f) * 100 | round) / 100) | \($t["flower_snapshot/FramesAfter"][1]) | \(($l * 100 | round) / 100) |"' "$WORK/page.json"
 }
 scene_tables scenes "SDL's software renderer on its dummy driver"
-scene_tables scenesWebgl "WebGL on the page's canvas, as the game's page draws"
+scene_tables scenesWebgl "WebGL on the page's canvas, as the game's page draws: the page's thread"
+scene_tables scenesWhole "WebGL on the page's canvas: whole frames, the GPU's work included"
 
 echo
 echo "## The offline copy: the site with its service worker against the same without"

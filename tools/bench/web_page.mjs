@@ -7,6 +7,9 @@
 //               window, 540 x 960): each "<scene>/<Logic|Engine|SdlDirect>" line, drawn
 //               by SDL's software renderer on its dummy driver
 //   scenesWebgl: the same drawn on the page's canvas with WebGL, as the game's page draws
+//               (the time of the page's thread, which only issues the drawing)
+//   scenesWhole: the same as whole frames, the GPU's work included, as the desktop's
+//               figures hold their renderer's (bench/web/benchmark/benchmark.h)
 //   firstFrame.before: the same for another build of the game's site (a "before"), when
 //               its origin is given, taken in the same turns
 //   phoneNetwork: {game, bare[, before]}  the same again on an emulated phone network
@@ -98,6 +101,7 @@ try {
   result.fireworks = await statsLine(browser, `${FLOWER}&input=pluck.txt`, last + 330);
   result.scenes = await scenes(browser);
   result.scenesWebgl = await scenes(browser, '?video=emscripten');
+  result.scenesWhole = await scenes(browser, '?video=emscripten&whole');
   console.log(JSON.stringify(result));
 } finally {
   await browser.close();

@@ -3,9 +3,20 @@
 // (PETALS_BENCH_ITERATIONS, default 60) after a few untimed ones, on the page's clock,
 // and prints one line "<name> <time per iteration> <unit> [counters]". The page's
 // benchmark runs the same scenes as the desktop's, Engine and SdlDirect side by side.
+//
+// With WebGL the page's thread only issues the drawing, which the GPU process does
+// later: the time is the page's thread's, from an idle GPU to the last call issued. With
+// PETALS_BENCH_WHOLE set it is the whole frame's, as the desktop's figure holds its
+// renderer's rasterizers: from an idle GPU until the GPU has done what was issued. Every
+// timed stretch starts with the GPU idle, as a page's frame does after the wait for the
+// display (otherwise the calls of the frames before fill the GPU's queue and a call waits
+// for room in it); the GPU is waited for with a pixel read back, since a page's glFinish
+// does not wait.
 #pragma once
 
+#include <GLES2/gl2.h>
 #include <emscripten.h>
+#include <emscripten/html5_webgl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +36,10 @@ public:
     struct Value {
         ~Value() {}
     };
-    explicit State(long iterations) : left_(iterations), iterations_(iterations) {}
+    explicit State(long iterations)
+        : left_(iterations),
+          iterations_(iterations),
+          whole_(std::getenv("PETALS_BENCH_WHOLE") != nullptr) {}
     struct Iterator {
         State* state;
         bool operator!=(const Iterator&) const { return state->next(); }
@@ -33,12 +47,19 @@ public:
         Value operator*() const { return {}; }
     };
     Iterator begin() {
-        start_ = emscripten_get_now();
+        ResumeTiming();
         return {this};
     }
     Iterator end() { return {this}; }
-    void PauseTiming() { timed_ += emscripten_get_now() - start_; }
-    void ResumeTiming() { start_ = emscripten_get_now(); }
+    void PauseTiming() {
+        if (whole_) settle();
+        timed_ += emscripten_get_now() - start_;
+        if (!whole_) settle();
+    }
+    void ResumeTiming() {
+        settle();
+        start_ = emscripten_get_now();
+    }
     std::map<std::string, double> counters;
     long iterations() const { return iterations_; }
     double millisPerIteration() const { return timed_ / double(iterations_); }
@@ -46,10 +67,17 @@ public:
 private:
     bool next() {
         if (left_-- > 0) return true;
-        timed_ += emscripten_get_now() - start_;
+        PauseTiming();
         return false;
     }
+    // With WebGL, waits for the GPU to finish what was issued.
+    static void settle() {
+        if (emscripten_webgl_get_current_context() == 0) return;
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
     long left_, iterations_;
+    bool whole_;
     double start_ = 0, timed_ = 0;
 };
 
