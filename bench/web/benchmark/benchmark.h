@@ -1,8 +1,9 @@
 // The part of Google Benchmark that bench/scenes.cpp uses, for the browser build, where
 // the library is not to be had: each benchmark runs a fixed number of timed iterations
 // (PETALS_BENCH_ITERATIONS, default 60) after a few untimed ones, on the page's clock,
-// and prints one line "<name> <time per iteration> <unit> [counters]". The page's
-// benchmark runs the same scenes as the desktop's, Engine and SdlDirect side by side.
+// and prints one line "<name> <time per iteration> <unit> [counters]"; with
+// PETALS_BENCH_FILTER set, only those whose names hold it run. The page's benchmark runs
+// the same scenes as the desktop's, Engine and SdlDirect side by side.
 //
 // With WebGL the page's thread only issues the drawing, which the GPU process does
 // later: the time is the page's thread's, from an idle GPU to the last call issued. With
@@ -111,7 +112,9 @@ inline void Shutdown() {}
 inline void RunSpecifiedBenchmarks() {
     const char* wanted = std::getenv("PETALS_BENCH_ITERATIONS");
     const long iterations = wanted ? std::atol(wanted) : 60;
+    const char* filter = std::getenv("PETALS_BENCH_FILTER");
     for (const auto& b : registry()) {
+        if (filter && b->name.find(filter) == std::string::npos) continue;
         State warm(5);
         b->run(warm);
         State state(iterations);
