@@ -117,12 +117,13 @@ echo "| grown flower at rest | $(jq -r '.flower | sub("^.*frames, last 5 s: "; "
 echo "| fireworks after the last petal | $(jq -r '.fireworks | sub("^.*frames, last 5 s: "; "")' "$WORK/page.json") | $DESK_FIREWORKS |"
 
 scene_tables() {  # key in page.json, what draws -> the scenes' table and the snapshot's
+  # (in whole frames a logic frame's time is the wait for an idle GPU: left out)
   echo
   echo "## The scenes in the page (540 x 960, $2): the engine against plain SDL"
   jq -r --arg k "$1" '.[$k] | map(split(" ") | {key: .[0], value: (.[1] | tonumber)}) | from_entries as $t
     | ($t | keys | map(split("/")[0]) | unique - ["flower_snapshot"]) as $scenes
     | "| scene | logic (us) | engine (ms) | plain SDL (ms) | engine / plain SDL |\n|---|---:|---:|---:|---:|",
-      ($scenes[] as $s | "| `\($s)` | \($t[$s + "/Logic"]) | \($t[$s + "/Engine"]) | \($t[$s + "/SdlDirect"]) | \((($t[$s + "/Engine"] / $t[$s + "/SdlDirect"]) * 100 | round) / 100) |")' "$WORK/page.json"
+      ($scenes[] as $s | "| `\($s)` | \(if $k == "scenesWhole" then "-" else $t[$s + "/Logic"] end) | \($t[$s + "/Engine"]) | \($t[$s + "/SdlDirect"]) | \((($t[$s + "/Engine"] / $t[$s + "/SdlDirect"]) * 100 | round) / 100) |")' "$WORK/page.json"
   echo
   echo "## The snapshot frame in the page (540 x 960, $2): whole frames, logic and drawing"
   echo "(bench/snapshot_frames.cpp: each a fresh game played to that frame; the mean of the"
