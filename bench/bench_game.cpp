@@ -194,7 +194,10 @@ void DirectDrawer::draw(const CallList& list, engine::Size surface, bool toWindo
             SDL_SetTextureColorMod(texture, c.colour.r, c.colour.g, c.colour.b);
             SDL_SetTextureAlphaMod(texture, alpha);
             SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyExF(r, texture, nullptr, &dst, -c.angle, &pivot,
+            // The frame's part of its texture, where a sprite's frames share one.
+            const engine::TextureRegion& region = s.region(c.frame);
+            const SDL_Rect part{region.x, region.y, region.w, region.h};
+            SDL_RenderCopyExF(r, texture, region.whole() ? nullptr : &part, &dst, -c.angle, &pivot,
                               static_cast<SDL_RendererFlip>(flip));
             if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         } else if (c.kind == CallList::Call::Kind::Text) {

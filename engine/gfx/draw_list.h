@@ -27,13 +27,22 @@ using SharedTexture = std::shared_ptr<SDL_Texture>;
 // Takes ownership of `texture` (null stays null).
 SharedTexture shareTexture(SDL_Texture* texture);
 
+// Where an image lies in its texture, in texels: the frames of a sprite may share one
+// texture (see Sprite). Empty is the whole texture.
+struct TextureRegion {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool whole() const { return w <= 0 || h <= 0; }
+    bool operator==(const TextureRegion&) const = default;
+};
+
 struct DrawCommand {
     enum class Kind { Image, Fill };
     Kind kind = Kind::Image;
-    // Image: the whole texture drawn as a w x h image (image pixels) with its origin at
-    // room (x, y), scaled, flipped and turned `angle` degrees counter-clockwise about
+    // Image: the texture's region drawn as a w x h image (image pixels) with its origin
+    // at room (x, y), scaled, flipped and turned `angle` degrees counter-clockwise about
     // the origin (originX, originY: image pixels, already mirrored for a flip).
     SharedTexture texture;
+    TextureRegion region;  // the part of `texture` that is the image
     double w = 0, h = 0;
     double x = 0, y = 0;
     double originX = 0, originY = 0;

@@ -6,10 +6,10 @@
 namespace engine {
 
 bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
-    return a.kind == b.kind && a.texture.get() == b.texture.get() && a.w == b.w && a.h == b.h &&
-           a.x == b.x && a.y == b.y && a.originX == b.originX && a.originY == b.originY &&
-           a.xscale == b.xscale && a.yscale == b.yscale && a.angle == b.angle &&
-           a.flipX == b.flipX && a.flipY == b.flipY && a.opaque == b.opaque &&
+    return a.kind == b.kind && a.texture.get() == b.texture.get() && a.region == b.region &&
+           a.w == b.w && a.h == b.h && a.x == b.x && a.y == b.y && a.originX == b.originX &&
+           a.originY == b.originY && a.xscale == b.xscale && a.yscale == b.yscale &&
+           a.angle == b.angle && a.flipX == b.flipX && a.flipY == b.flipY && a.opaque == b.opaque &&
            a.uniform == b.uniform && a.uniformColour == b.uniformColour &&
            a.uniformAlpha == b.uniformAlpha && a.x2 == b.x2 && a.y2 == b.y2 &&
            a.colour == b.colour && a.alpha == b.alpha;

@@ -35,7 +35,8 @@ void Painter::flush() {
         const Pending& p = pending_.front();
         SDL_SetTextureColorMod(texture, p.colour.r, p.colour.g, p.colour.b);
         SDL_SetTextureAlphaMod(texture, p.colour.a);
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &p.dst, p.angle, &p.pivot, p.flip);
+        SDL_RenderCopyExF(renderer_, texture, p.src.w > 0 ? &p.src : nullptr, &p.dst, p.angle,
+                          &p.pivot, p.flip);
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     } else {
@@ -45,14 +46,15 @@ void Painter::flush() {
             // The corners about the pivot, turned clockwise (SDL's sense, y down).
             const double a = p.angle * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
             const double ox = p.dst.x + p.pivot.x, oy = p.dst.y + p.pivot.y;
-            const float u0 = (p.flip & SDL_FLIP_HORIZONTAL) ? 1.f : 0.f;
-            const float v0 = (p.flip & SDL_FLIP_VERTICAL) ? 1.f : 0.f;
+            const bool flipX = p.flip & SDL_FLIP_HORIZONTAL, flipY = p.flip & SDL_FLIP_VERTICAL;
+            const float left = flipX ? p.u1 : p.u0, right = flipX ? p.u0 : p.u1;
+            const float top = flipY ? p.v1 : p.v0, bottom = flipY ? p.v0 : p.v1;
             const int first = int(vertices_.size());
             for (const auto& [cx, cy] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}}) {
                 const double x = cx * p.dst.w - p.pivot.x, y = cy * p.dst.h - p.pivot.y;
                 vertices_.push_back({{float(ox + x * ca - y * sa), float(oy + x * sa + y * ca)},
                                      p.colour,
-                                     {cx == 0 ? u0 : 1 - u0, cy == 0 ? v0 : 1 - v0}});
+                                     {cx == 0 ? left : right, cy == 0 ? top : bottom}});
             }
             for (const int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + k);
         }
@@ -74,7 +76,18 @@ void Painter::batch(const DrawCommand& c, const SDL_FRect& dst, const SDL_FPoint
         batchTexture_ = texture;
         batchBlend_ = blend;
     }
-    pending_.push_back({dst, pivot, angle, flip, {c.colour.r, c.colour.g, c.colour.b, c.alpha}});
+    Pending p{};
+    p.dst = dst, p.pivot = pivot, p.angle = angle, p.flip = flip;
+    p.colour = {c.colour.r, c.colour.g, c.colour.b, c.alpha};
+    p.u0 = 0, p.v0 = 0, p.u1 = 1, p.v1 = 1;
+    int tw = 0, th = 0;
+    if (!c.region.whole() && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 &&
+        th > 0) {
+        p.src = {c.region.x, c.region.y, c.region.w, c.region.h};
+        p.u0 = float(c.region.x) / float(tw), p.u1 = float(c.region.x + c.region.w) / float(tw);
+        p.v0 = float(c.region.y) / float(th), p.v1 = float(c.region.y + c.region.h) / float(th);
+    }
+    pending_.push_back(p);
 }
 
 void Painter::useScaledCopies(bool on) {
@@ -182,8 +195,8 @@ bool Painter::place(const DrawCommand& c, const PixelMap& map, Placed& out) {
 
 bool Painter::wouldPose(const DrawCommand& c, const PixelMap& map) const {
     Placed p;
-    if (!cache_ || batches_ || c.kind != DrawCommand::Kind::Image || !place(c, map, p) ||
-        (p.upright && c.uniform))
+    if (!cache_ || batches_ || c.kind != DrawCommand::Kind::Image || !c.region.whole() ||
+        !place(c, map, p) || (p.upright && c.uniform))
         return false;
     return cache_->wouldPose(c, p.dst, p.pivot, p.angle, p.flip);
 }
@@ -198,8 +211,8 @@ bool Painter::cutsExactly(const DrawCommand& c, const PixelMap& map) {
 
 void Painter::keep(const DrawCommand& c, const PixelMap& map) {
     Placed p;
-    if (!cache_ || batches_ || c.kind != DrawCommand::Kind::Image || !place(c, map, p) ||
-        (p.upright && c.uniform))
+    if (!cache_ || batches_ || c.kind != DrawCommand::Kind::Image || !c.region.whole() ||
+        !place(c, map, p) || (p.upright && c.uniform))
         return;
     cache_->keep(c, p.dst, p.pivot, p.angle, p.flip);
 }
@@ -238,7 +251,7 @@ void Painter::paintImage(const DrawCommand& c, const PixelMap& map, bool cached)
         batch(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip), copy);
         return;
     }
-    if (cached && cache_ &&
+    if (cached && cache_ && c.region.whole() &&
         cache_->draw(c, dst, pivot, angle, static_cast<SDL_RendererFlip>(flip))) {
         ++drawCalls_;
         return;
@@ -249,10 +262,12 @@ void Painter::paintImage(const DrawCommand& c, const PixelMap& map, bool cached)
     // Drawn again for a capture, an upright image is blitted straight: a software
     // renderer then scales only what lands inside the target, where its turned copy would
     // first make the whole image at its new size (the background: a million pixels).
+    const SDL_Rect src{c.region.x, c.region.y, c.region.w, c.region.h};
+    const SDL_Rect* part = c.region.whole() ? nullptr : &src;
     if (!cached && upright && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        SDL_RenderCopyF(renderer_, texture, part, &dst);
     else
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &pivot,
+        SDL_RenderCopyExF(renderer_, texture, part, &dst, angle, &pivot,
                           static_cast<SDL_RendererFlip>(flip));
     if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, 255, 255, 255);

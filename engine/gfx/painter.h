@@ -39,6 +39,7 @@ public:
     PoseCache* poseCache() { return cache_.get(); }
     // Turns batching of images into triangle lists on or off.
     void useBatches(bool on);
+    bool batching() const { return batches_; }
     // Turns scaled copies of still backgrounds on or off (off lets go of them).
     void useScaledCopies(bool on);
     ScaledCopies* scaledCopies() { return copies_.get(); }
@@ -96,13 +97,17 @@ private:
     void batch(const DrawCommand& c, const SDL_FRect& dst, const SDL_FPoint& pivot, double angle,
                SDL_RendererFlip flip, bool copy);
 
-    // An image waiting in the batch, placed as SDL_RenderCopyExF would take it.
+    // An image waiting in the batch, placed as SDL_RenderCopyExF would take it, with
+    // the part of the texture it shows (`src` empty: all of it; u and v its corners in
+    // texture coordinates).
     struct Pending {
         SDL_FRect dst;
         SDL_FPoint pivot;
         double angle;
         SDL_RendererFlip flip;
         SDL_Color colour;
+        SDL_Rect src;
+        float u0, v0, u1, v1;
     };
 
     SDL_Renderer* renderer_;

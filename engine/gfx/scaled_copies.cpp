@@ -31,8 +31,8 @@ std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
 }
 
 bool ScaledCopies::suits(const DrawCommand& c, const SDL_FRect& dst) {
-    return c.kind == DrawCommand::Kind::Image && c.texture && !c.uniform && c.alpha == 255 &&
-           double(dst.w) * double(dst.h) >= kMinPixels &&
+    return c.kind == DrawCommand::Kind::Image && c.texture && c.region.whole() && !c.uniform &&
+           c.alpha == 255 && double(dst.w) * double(dst.h) >= kMinPixels &&
            (dst.w != float(c.w) || dst.h != float(c.h)) && !onCentre(dst.x) && !onCentre(dst.y) &&
            !onCentre(double(dst.x) + dst.w) && !onCentre(double(dst.y) + dst.h);
 }

@@ -40,6 +40,7 @@ void SdlCanvas::drawSprite(const Sprite& sprite, int frame, double x, double y, 
     }
     DrawCommand c;
     c.texture = texture;
+    c.region = sprite.region(frame);
     c.w = sprite.width(), c.h = sprite.height();
     c.x = x, c.y = y;
     // A flip mirrors the image inside its rectangle, so the origin moves to the

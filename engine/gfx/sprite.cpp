@@ -174,6 +174,8 @@ const SharedTexture& Sprite::texture(int index) const {
         std::string error;
         if (!readFrame(f.file, f.waiting, notes, error)) f.waiting = BakedImage{};
     }
+    if (!f.hold && !f.waiting.rgba.empty() && bank_ && bank_->sharesTextures() && shareOneTexture())
+        return f.hold;
     if (!f.hold && !f.waiting.rgba.empty()) {
         // Tried once: the pixels go whether or not the texture could be made.
         f.hold = textureFromPixels(f.waiting.rgba.data(), f.waiting.w, f.waiting.h, f.waiting.w * 4,
@@ -181,6 +183,75 @@ const SharedTexture& Sprite::texture(int index) const {
         f.waiting = BakedImage{};
     }
     return f.hold;
+}
+
+namespace {
+
+// Transparent texels between the frames of a shared texture: smoothing reads half a texel
+// beyond an image's edge, and a turned image at a small scale a little more.
+constexpr int kSharedGap = 2;
+
+// Whether every pixel on the edges of `image` (RGBA) is fully transparent.
+bool clearEdges(const BakedImage& image) {
+    const auto alphaAt = [&image](int x, int y) {
+        return image.rgba[(std::size_t(y) * std::size_t(image.w) + std::size_t(x)) * 4 + 3];
+    };
+    for (int x = 0; x < image.w; ++x)
+        if (alphaAt(x, 0) || alphaAt(x, image.h - 1)) return false;
+    for (int y = 0; y < image.h; ++y)
+        if (alphaAt(0, y) || alphaAt(image.w - 1, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool Sprite::shareOneTexture() const {
+    if (frames_.size() < 2 || !renderer_ ||
+        std::size_t(width_) * std::size_t(height_) * 4 >= SpriteBank::kLargeBytes)
+        return false;
+    for (const Frame& f : frames_)
+        if (f.hold || f.late || f.waiting.w != width_ || f.waiting.h != height_ ||
+            f.waiting.rgba.size() != std::size_t(width_) * std::size_t(height_) * 4 ||
+            !clearEdges(f.waiting))
+            return false;
+    // As many frames to a row as the renderer's widest texture holds.
+    SDL_RendererInfo info{};
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    const int widest = known && info.max_texture_width > 0 ? info.max_texture_width : 4096;
+    const int highest = known && info.max_texture_height > 0 ? info.max_texture_height : 4096;
+    const int count = frameCount();
+    const int perRow = std::clamp((widest + kSharedGap) / (width_ + kSharedGap), 1, count);
+    const int rows = (count + perRow - 1) / perRow;
+    const int w = perRow * (width_ + kSharedGap) - kSharedGap;
+    const int h = rows * (height_ + kSharedGap) - kSharedGap;
+    if (w > widest || h > highest) return false;
+    std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4, 0);
+    std::vector<TextureRegion> regions;
+    for (int k = 0; k < count; ++k) {
+        const TextureRegion r{(k % perRow) * (width_ + kSharedGap),
+                              (k / perRow) * (height_ + kSharedGap), width_, height_};
+        const BakedImage& from = frames_[std::size_t(k)].waiting;
+        for (int y = 0; y < height_; ++y)
+            std::copy_n(
+                from.rgba.data() + std::size_t(y) * std::size_t(width_) * 4,
+                std::size_t(width_) * 4,
+                pixels.data() + (std::size_t(r.y + y) * std::size_t(w) + std::size_t(r.x)) * 4);
+        regions.push_back(r);
+    }
+    SharedTexture shared = textureFromPixels(pixels.data(), w, h, w * 4, renderer_);
+    if (!shared) return false;  // each frame makes its own, as without sharing
+    for (int k = 0; k < count; ++k) {
+        const Frame& f = frames_[std::size_t(k)];
+        f.hold = shared;
+        f.region = regions[std::size_t(k)];
+        f.waiting = BakedImage{};
+    }
+    return true;
+}
+
+const TextureRegion& Sprite::region(int index) const {
+    static const TextureRegion whole;
+    return frames_.empty() ? whole : frame(index).region;
 }
 
 bool Sprite::textureWaiting(int index) const {

@@ -13,7 +13,9 @@
 // asked for instead, so the first frame also waits only for the art it shows. Large
 // images of the bank (a background) are held as textures only while they are drawn: one
 // not drawn for kIdleFrames frames lets its texture go, and is read from its file again
-// when next drawn; one read again first lets go of those not drawn in its frame.
+// when next drawn; one read again first lets go of those not drawn in its frame. Where the
+// bank says so (a renderer that batches draws of one texture), the frames of a small
+// sprite share one texture, each frame a region of it (SpriteBank::shareTextures).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,7 @@ public:
         mutable SharedTexture hold;
         mutable BakedImage waiting;
         mutable std::shared_ptr<LateTexture> late;  // replaces `hold` once it has a texture
+        mutable TextureRegion region;               // where in `hold` the frame lies
         std::string file;                 // where the pixels can be read again, if anywhere
         mutable long long lastDrawn = 0;  // the bank's frame when the texture was last asked for
     };
@@ -92,6 +95,9 @@ public:
     // late one, once it has come); null when there is none (no renderer, or it could not
     // be made: SDL_GetError says why).
     const SharedTexture& texture(int index) const;
+    // Where in its texture() frame `index` lies (the whole texture unless the frames
+    // share one).
+    const TextureRegion& region(int index) const;
     // Whether frame `index` still keeps pixels for a texture not made yet.
     bool textureWaiting(int index) const;
     // Lets frame `index`'s texture go when the frame has a file to be read from again and
@@ -116,6 +122,11 @@ public:
     void fillMasks();
 
 private:
+    // Makes one texture of all the frames' kept pixels, side by side with transparent
+    // gaps, when the bank asks for it and the frames suit (see SpriteBank::shareTextures);
+    // false, with every frame as it was, otherwise.
+    bool shareOneTexture() const;
+
     std::string name_;
     int width_, height_;
     double originX_, originY_;
@@ -187,6 +198,14 @@ public:
     // copies made of them) lets go of those no sprite holds any more, so that they are
     // gone before the new image's pixels and texture arrive.
     void onLargeRead(std::function<void()> letGo) { largeRead_ = std::move(letGo); }
+    // Lets the frames of a sprite share one texture, so that a renderer that batches draws
+    // of one texture (a GPU's) draws a ring of petals with different frames as one batch:
+    // per draw is what those renderers pay. Only sprites of more than one frame, none
+    // large, whose pixels all wait, and whose frames are transparent along their edges,
+    // where a frame's smoothing would otherwise reach its neighbour's gap instead of its
+    // own edge. Set before the first texture is made.
+    void shareTextures(bool on) { shareTextures_ = on; }
+    bool sharesTextures() const { return shareTextures_; }
     // A sprite by name (read now if it waits to be), or null.
     const Sprite* find(const std::string& name);
     // Adds (or replaces) a sprite made at run time.
@@ -205,6 +224,7 @@ private:
     std::unique_ptr<Loading> loading_;
     long long clock_ = 0;  // frames drawn
     std::function<void()> largeRead_;
+    bool shareTextures_ = false;
 };
 
 }  // namespace engine

@@ -281,6 +281,8 @@ bool SdlPlatform::init(Log& log) {
     canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, log);
     canvas_->drawInto(screen_.get());
     if (!screen_->init()) return false;
+    // Where draws of one texture go out as one batch, a sprite's frames share a texture.
+    sprites_->shareTextures(screen_->painter().batching());
     loadFonts();
     const std::string fontTime = lap();
     // Textures are made as the frames draw them; the rest once the first frame is up.
