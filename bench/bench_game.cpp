@@ -2,11 +2,13 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/gfx/colour_key.h"
 #include "engine/gfx/font_bank.h"
 #include "engine/gfx/screen_mapping.h"
 #include "engine/gfx/sdl_canvas.h"
@@ -126,6 +128,9 @@ void CallList::fillRect(double x1, double y1, double x2, double y2, engine::Colo
 DirectDrawer::~DirectDrawer() {
     for (auto& [key, entry] : lines_) SDL_DestroyTexture(entry.texture);
     if (target_) SDL_DestroyTexture(target_);
+    if (thumbTarget_) SDL_DestroyTexture(thumbTarget_);
+    if (thumb_) SDL_DestroyTexture(thumb_);
+    SDL_FreeSurface(thumbPixels_);
 }
 
 const DirectDrawer::Line& DirectDrawer::line(const std::string& font, const std::string& text) {
@@ -173,12 +178,59 @@ void DirectDrawer::draw(const CallList& list, engine::Size surface, bool toWindo
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
     }
+    paint(list, kx, ky, ox, oy);
+    if (toWindow) {
+        SDL_RenderSetClipRect(r, nullptr);
+    } else {
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        const SDL_FRect dst{float(box.x), float(box.y), float(box.w), float(box.h)};
+        SDL_RenderCopyF(r, target_, nullptr, &dst);
+    }
+    SDL_RenderPresent(r);
+}
+
+SDL_Texture* DirectDrawer::thumbnail(const CallList& last, engine::Size surface, SDL_Rect rect,
+                                     double scale) {
+    SDL_Renderer* r = platform_.renderer();
+    const int w = std::max(1, int(std::ceil(rect.w * scale)));
+    const int h = std::max(1, int(std::ceil(rect.h * scale)));
+    if (!thumbTarget_) {
+        thumbTarget_ =
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        thumbPixels_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!thumbTarget_ || !thumbPixels_) return nullptr;
+    }
+    SDL_SetRenderTarget(r, thumbTarget_);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const double kx = surface.w / last.view.w * scale, ky = surface.h / last.view.h * scale;
+    paint(last, kx, ky, -rect.x * scale, -rect.y * scale);
+    const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, thumbPixels_->pixels,
+                                           thumbPixels_->pitch) == 0;
+    SDL_SetRenderTarget(r, nullptr);
+    if (!read) return nullptr;
+    const auto* corner =
+        static_cast<const Uint8*>(thumbPixels_->pixels) + (h - 1) * thumbPixels_->pitch;
+    engine::keyOutColour(thumbPixels_, engine::Colour{corner[0], corner[1], corner[2]});
+    if (thumb_) SDL_DestroyTexture(thumb_);
+    thumb_ = SDL_CreateTextureFromSurface(r, thumbPixels_);
+    if (thumb_) SDL_SetTextureBlendMode(thumb_, SDL_BLENDMODE_BLEND);
+    return thumb_;
+}
+
+void DirectDrawer::paint(const CallList& list, double kx, double ky, double ox, double oy) {
+    SDL_Renderer* r = platform_.renderer();
+    const engine::Camera& v = list.view;
     for (const CallList::Call& c : list.calls) {
         const Uint8 alpha = Uint8(std::lround(std::clamp(c.alpha, 0.0, 1.0) * 255));
         if (c.kind == CallList::Call::Kind::Sprite) {
             const engine::Sprite& s = *c.sprite;
             const engine::Sprite::Frame& f = s.frame(c.frame);
-            SDL_Texture* texture = s.texture(c.frame).get();
+            const auto substitute = substitutes_.find(&s);
+            SDL_Texture* texture =
+                substitute != substitutes_.end() ? substitute->second : s.texture(c.frame).get();
             const double ax = std::abs(c.xscale) * kx, ay = std::abs(c.yscale) * ky;
             if (!texture || ax == 0 || ay == 0 || alpha == 0) continue;
             const double sx = c.xscale < 0 ? s.width() - s.originX() : s.originX();
@@ -195,7 +247,8 @@ void DirectDrawer::draw(const CallList& list, engine::Size surface, bool toWindo
             SDL_SetTextureAlphaMod(texture, alpha);
             SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             // The frame's part of its texture, where a sprite's frames share one.
-            const engine::TextureRegion& region = s.region(c.frame);
+            const engine::TextureRegion& region =
+                substitute != substitutes_.end() ? engine::TextureRegion{} : s.region(c.frame);
             const SDL_Rect part{region.x, region.y, region.w, region.h};
             SDL_RenderCopyExF(r, texture, region.whole() ? nullptr : &part, &dst, -c.angle, &pivot,
                               static_cast<SDL_RendererFlip>(flip));
@@ -229,16 +282,6 @@ void DirectDrawer::draw(const CallList& list, engine::Size surface, bool toWindo
             SDL_RenderFillRectF(r, &rect);
         }
     }
-    if (toWindow) {
-        SDL_RenderSetClipRect(r, nullptr);
-    } else {
-        SDL_SetRenderTarget(r, nullptr);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        const SDL_FRect dst{float(box.x), float(box.y), float(box.w), float(box.h)};
-        SDL_RenderCopyF(r, target_, nullptr, &dst);
-    }
-    SDL_RenderPresent(r);
 }
 
 }  // namespace bench

@@ -105,6 +105,16 @@ public:
 
     // One frame: clear, every call in order, presented; `toWindow` as the engine draws.
     void draw(const CallList& list, engine::Size surface, bool toWindow);
+    // What a hand-written game does for a keyed thumbnail of the frame `last`: its calls
+    // painted again at `scale` into a target the size of the surface rectangle `rect` at
+    // that scale, read back, keyed out of the bottom-left colour and made a texture (the
+    // drawer's, until the next thumbnail). The target and the pixels are kept from one
+    // thumbnail to the next, as the engine keeps them; null when SDL fails.
+    SDL_Texture* thumbnail(const CallList& last, engine::Size surface, SDL_Rect rect, double scale);
+    // Draws `sprite` from `texture` (stretched to the sprite's size) from now on.
+    void substitute(const engine::Sprite* sprite, SDL_Texture* texture) {
+        substitutes_[sprite] = texture;
+    }
 
 private:
     struct Line {
@@ -112,11 +122,18 @@ private:
         int w = 0, h = 0;
     };
     const Line& line(const std::string& font, const std::string& text);
+    // Every call in order into the bound target, the view mapped by (kx, ky) and offset
+    // by (ox, oy) pixels.
+    void paint(const CallList& list, double kx, double ky, double ox, double oy);
 
     engine::SdlPlatform& platform_;
     SDL_Texture* target_ = nullptr;
     engine::Size size_{};
     std::map<std::string, Line> lines_;
+    std::map<const engine::Sprite*, SDL_Texture*> substitutes_;
+    SDL_Texture* thumbTarget_ = nullptr;
+    SDL_Surface* thumbPixels_ = nullptr;
+    SDL_Texture* thumb_ = nullptr;
 };
 
 }  // namespace bench

@@ -11,6 +11,7 @@
 #include "bench/bench_game.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/gfx/sdl_canvas.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_screen.h"
 #include "flower/o_flower.h"
@@ -56,6 +57,58 @@ void wholeFrameBefore(benchmark::State& state, int framesLeft) {
 void BM_FrameBeforeSnapshot(benchmark::State& state) { wholeFrameBefore(state, 2); }
 void BM_SnapshotWholeFrame(benchmark::State& state) { wholeFrameBefore(state, 1); }
 
+// The same two frames drawn by plain SDL (bench_game.h): `flower_snapshot/SdlDirectFrame`
+// draws the ordinary frame's calls; `flower_snapshot/SdlDirectSnapshotFrame` makes the
+// thumbnail a hand-written game would make of the frame drawn last (the calls painted
+// again at the size shown, read back, keyed, made a texture: DirectDrawer::thumbnail) and
+// draws the snapshot frame's calls with it. The logic frames run untimed.
+void plainFrameBefore(benchmark::State& state, int framesLeft) {
+    bench::BenchGame& game = bench::sharedGame();
+    engine::Random random{1};
+    bench::CallList last(game.platform().canvas()), now(game.platform().canvas());
+    bench::DirectDrawer drawer(game.platform());
+    engine::SdlScreen& screen = game.platform().sdlScreen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<engine::World> world = game.startGame("flower", 1, random);
+        const auto alarm = [&world] {
+            const o_flower* head = world->first<o_flower>();
+            return head ? head->alarm[0] : -1;
+        };
+        for (int i = 0; i < 1000 && alarm() <= 0; ++i) world->runFrame({});
+        if (alarm() <= 0) bench::die("the flower never armed its snapshot");
+        while (alarm() > framesLeft) {
+            world->runFrame({});
+            game.drawEngine(*world);
+        }
+        last.record(*world);
+        world->runFrame({});
+        now.record(*world);
+        const o_share_button* button = world->first<o_share_button>();
+        if ((framesLeft == 1) != (button != nullptr))
+            bench::die("the snapshot was not taken in the frame measured");
+        const engine::Size surface = screen.surfaceSize();
+        double scale = button ? button->image_xscale : 1;
+        if (const double shown = screen.letterbox().scale; shown > 0 && shown < 1) scale *= shown;
+        state.ResumeTiming();
+        if (button) {
+            const SDL_Rect rect{o_flower::kSnapX, o_flower::kSnapY, o_flower::kSnapW,
+                                o_flower::kSnapH};
+            SDL_Texture* thumbnail = drawer.thumbnail(last, surface, rect, scale);
+            if (!thumbnail) bench::die("plain SDL could not make the thumbnail");
+            drawer.substitute(button->sprite, thumbnail);
+        }
+        drawer.draw(now, surface, game.drawsToWindow());
+        state.PauseTiming();
+        screen.finishWrites();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SdlDirectFrame(benchmark::State& state) { plainFrameBefore(state, 2); }
+void BM_SdlDirectSnapshotFrame(benchmark::State& state) { plainFrameBefore(state, 1); }
+
 // The frames after the snapshot's, in which the screen makes the whole picture: each
 // iteration is one of them (the first to the last of a game's, in turn), with the
 // longest of them all as `longest_ms`.
@@ -97,6 +150,8 @@ const bool registered = [] {
     const std::pair<const char*, Run> all[] = {
         {"flower_snapshot/Frame", BM_FrameBeforeSnapshot},
         {"flower_snapshot/SnapshotFrame", BM_SnapshotWholeFrame},
+        {"flower_snapshot/SdlDirectFrame", BM_SdlDirectFrame},
+        {"flower_snapshot/SdlDirectSnapshotFrame", BM_SdlDirectSnapshotFrame},
         {"flower_snapshot/FramesAfter", BM_FramesAfterSnapshot}};
     for (const auto& [name, run] : all)
         benchmark::RegisterBenchmark(name, run)
