@@ -160,6 +160,30 @@ TEST_F(Capture, InStepsShowsItsFrameAtOnceSmallAndThenTheWholeKeyedPicture) {
     EXPECT_EQ(framesAgain, frames);
 }
 
+TEST_F(Capture, InStepsTheKeyedEdgesAreTheWholePicturesWhereverTheBandsMeet) {
+    // The picture is read back and keyed a band of rows at a time: an edge of the keyed
+    // colour on a band's first or last row must soften as it does in one piece. Strips of
+    // another colour over the keyed one, their edges on the rows around each meeting.
+    const int band = engine::SdlScreen::kRows;
+    platform->beginFrame(kRoom, Colour::hex(0x203040));
+    for (int meet = band; meet < 1000; meet += band)
+        for (const int edge : {meet - 1, meet, meet + 1}) {
+            const double x = 40 + (edge - meet + 1) * 250, y = 100 + edge;
+            platform->canvas().fillRect(x, y, x + 200, y + 3, Colour::hex(0xE91E63), 1);
+        }
+    // And on the picture's first and last rows.
+    platform->canvas().fillRect(100, 100, 700, 101, Colour::hex(0xE91E63), 1);
+    platform->canvas().fillRect(100, 1098, 700, 1100, Colour::hex(0xE91E63), 1);
+    platform->endFrame();
+    auto once = screen().captureSurfaceKeyed(0, 100, 800, 1000, "s_once", 400, 500);
+    auto stepped = screen().captureSurfaceKeyedInSteps(0, 100, 800, 1000, "s_steps", 400, 500, 0.2);
+    ASSERT_TRUE(once && stepped);
+    screen().finishCaptures();
+    const std::vector<Uint32> wholeOnce = drawn(*once, 800, 1000);
+    const std::vector<Uint32> wholeSteps = drawn(*stepped, 800, 1000);
+    EXPECT_EQ(differing(wholeSteps, wholeOnce, 0), 0);
+}
+
 TEST_F(Capture, TheCopyShownFirstIsTheSamePictureSmall) {
     drawScene();
     auto once = screen().captureSurfaceKeyed(0, 100, 800, 1000, "s_once", 400, 500);

@@ -13,6 +13,7 @@
 // The build links exactly one of them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,19 @@ public:
     virtual std::string error() = 0;
 };
 
+// A PNG file whose rows arrive a band at a time (a picture read back in steps), written
+// off the frame once every row has come. Where the host encodes on a worker, the rows
+// are encoded as they come, so that the whole picture is never held.
+class PngStream : public PngWrite {
+public:
+    // The next `rows` rows, RGBA, `pitch` bytes apart (copied before it returns).
+    virtual void addRows(const std::uint8_t* rgba, int rows, int pitch) = 0;
+    // Every row has come: the file is written.
+    virtual void end() = 0;
+    // No more rows will come: nothing is written, and the write ends failed with `why`.
+    virtual void abandon(const std::string& why) = 0;
+};
+
 // Encodes `image` (which it frees) as `path`: written aside and renamed into place, so a
 // reader (or a crash) never meets half a file. Returns why it failed, or "".
 std::string writePng(SDL_Surface* image, const std::string& path);
@@ -89,6 +103,10 @@ bool drawsStraightAtAnyScale();
 // reason in `whyNot`, when it cannot start (the image is then still the caller's).
 std::unique_ptr<PngWrite> startPngWrite(SDL_Surface* image, const std::string& path,
                                         std::string& whyNot);
+// Starts a PNG of w x h as `path`, its rows to come with addRows. Never null; where the
+// host cannot encode it off the frame, `inFrame` says why and it is written in the frame.
+std::unique_ptr<PngStream> startPngStream(int w, int h, const std::string& path,
+                                          std::string& inFrame);
 // Whether a PNG write can be waited for (see PngWrite::wait).
 bool pngWritesCanWait();
 // Hands `address` (one that passed the address policy) to the system's browser or store,

@@ -8,6 +8,7 @@
 #include "engine/platform/desktop_ads.h"
 #include "engine/platform/net/curl_http.h"
 #include "engine/platform/sdl/desktop_opener.h"
+#include "engine/platform/sdl/desktop_png_stream.h"
 #include "engine/platform/sdl/desktop_share.h"
 #include "engine/platform/sdl/host.h"
 
@@ -132,6 +133,11 @@ std::unique_ptr<PngWrite> startPngWrite(SDL_Surface* image, const std::string& p
         return nullptr;
     }
     return std::make_unique<ThreadPngWrite>(std::move(job), thread);
+}
+
+std::unique_ptr<PngStream> startPngStream(int w, int h, const std::string& path,
+                                          std::string& inFrame) {
+    return startThreadPngStream(w, h, path, inFrame);
 }
 
 bool pngWritesCanWait() { return true; }

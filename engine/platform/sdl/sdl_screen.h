@@ -45,11 +45,13 @@
 // capture. The whole picture is made at the
 // beginFrames after the next, one step each, none much more than a millisecond or two:
 // the commands painted again in runs (on a software renderer, where painting is the
-// frame's own work, of about kSoftwareStepPixels; elsewhere all at once), read back kRows
-// rows at a time, keyed, and loaded into a texture kRows rows at a time, which the sprite
-// takes from then on. The steps depend only on the commands and the rectangle, so a
-// run's frames are the same whatever the machine's speed. A PNG of the same rectangle
-// asked for in the capture's frame is encoded from the same pixels.
+// frame's own work, of about kSoftwareStepPixels; elsewhere all at once), then a band of
+// kRows rows at a time read back (with a row each side, so that the keying's softened
+// edge is the whole picture's), keyed and loaded into a texture, which the sprite takes
+// from then on. The steps depend only on the commands and the rectangle, so a run's
+// frames are the same whatever the machine's speed. A PNG of the same rectangle asked for
+// in the capture's frame gets the same pixels band by band (host::startPngStream), so
+// the whole picture is never held in memory beside its texture.
 #pragma once
 
 #include <cstddef>
@@ -76,6 +78,7 @@ namespace engine {
 
 class Log;
 struct LateTexture;
+class PngStream;
 class PngWrite;
 
 class SdlScreen : public Screen, public DrawSink {
@@ -87,8 +90,8 @@ public:
     // How much a step of a keyed capture paints on a software renderer, in pixels (about
     // a millisecond for every 300,000 here); one command more than that is a step alone.
     static constexpr double kSoftwareStepPixels = 6e5;
-    // Rows a step of a keyed capture reads back, or loads into its texture.
-    static constexpr int kRows = 250;
+    // Rows a step of a keyed capture reads back, keys and loads into its texture.
+    static constexpr int kRows = 125;
 
     // With `present` false (headless runs) endFrame() leaves the window alone: nobody
     // sees it, and the screenshot is composed again anyway.
@@ -240,13 +243,17 @@ private:
         bool onSurface = false;
         long long frame = 0;  // frameCount_ when it was asked for
         std::weak_ptr<LateTexture> late;
-        std::vector<std::size_t> runs;   // where each step's run of commands ends
-        SDL_Texture* target = nullptr;   // the part, painted run by run
-        bool keepTarget = false;         // the target becomes the picture's texture
-        SDL_Surface* pixels = nullptr;   // the rectangle read back (RGBA32)
-        SDL_Texture* picture = nullptr;  // the whole picture, loaded row by row
-        enum class Phase { Paint, Read, Key, Load, Done } phase = Phase::Paint;
-        std::size_t step = 0;  // the run painted next, or the first row read or loaded next
+        std::vector<std::size_t> runs;      // where each step's run of commands ends
+        SDL_Texture* target = nullptr;      // the part, painted run by run
+        bool keepTarget = false;            // the target becomes the picture's texture
+        SDL_Texture* picture = nullptr;     // the whole picture, loaded band by band
+        Colour key;                         // the picture's bottom-left colour, keyed out
+        std::vector<std::uint8_t> band;     // a band read back, with a row each side
+        std::vector<std::uint8_t> lastRow;  // the last row of the band before
+        PngStream* png = nullptr;           // the PNG fed band by band (its write's)
+        SDL_Rect pngOpaque{};               // the part of the PNG made opaque
+        enum class Phase { Paint, Bands, Done } phase = Phase::Paint;
+        std::size_t step = 0;  // the run painted next, or the first row of the next band
         Capture() = default;
         Capture(const Capture&) = delete;
         Capture& operator=(const Capture&) = delete;
@@ -262,6 +269,16 @@ private:
     // surface's `part` into the `into` rectangle of `small` (RGBA32), where the window
     // holds the last frame as painted; false (nothing written) where it cannot.
     bool shrinkWindow(SDL_Rect part, SDL_Rect into, SDL_Surface* small);
+    // Readies `capture`'s bands: its key colour, its picture's texture (while its sprite
+    // is there) and the PNG streams of the writes that wait for it; false (logged) when
+    // nothing can be read.
+    bool startBands(Capture& capture, bool forSprite);
+    // Reads back, keys and hands on (to the picture and the PNG) the band at `capture`'s
+    // step; false (logged) when it cannot be read.
+    bool doBand(Capture& capture, bool forSprite);
+    // Ends `capture`'s bands, whole or failed: the picture to its sprite, the PNG written
+    // or given up.
+    void endBands(Capture& capture, const std::shared_ptr<LateTexture>& late, bool whole);
     // Carries out the next step of `capture`; true once it is whole.
     bool stepCapture(Capture& capture);
     // One step of each capture in steps, dropping those that are whole.

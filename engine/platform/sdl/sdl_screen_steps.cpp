@@ -28,7 +28,6 @@ void keyOutCorner(SDL_Surface* image) {
 SdlScreen::Capture::~Capture() {
     if (target) SDL_DestroyTexture(target);
     if (picture) SDL_DestroyTexture(picture);
-    if (pixels) SDL_FreeSurface(pixels);
 }
 
 std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int w, int h,
@@ -207,87 +206,144 @@ bool SdlScreen::stepCapture(Capture& c) {
                               first, c.runs[c.step]);
             }
             if (++c.step < c.runs.size()) return false;
-            // Read back kRows rows a step; rows off the surface stay transparent.
-            c.pixels =
-                SDL_CreateRGBSurfaceWithFormat(0, c.rect.w, c.rect.h, 32, SDL_PIXELFORMAT_RGBA32);
-            if (c.pixels && !SDL_RectEquals(&c.part, &c.rect)) SDL_FillRect(c.pixels, nullptr, 0);
-            if (!c.pixels)
-                log_.line("screen: cannot make a capture image: " + std::string(SDL_GetError()));
-            c.phase = Phase::Read;
-            c.step = std::size_t(c.part.y);
-            return false;
-        }
-        case Phase::Read: {
-            const int top = int(c.step), rows = std::min(kRows, c.part.y + c.part.h - top);
-            const SDL_Rect from{c.part.x - c.canvas.x, top - c.canvas.y, c.part.w, rows};
-            if (c.pixels && c.onSurface &&
-                !(c.target &&
-                  readPart(c.target, from, c.pixels, c.part.x - c.rect.x, top - c.rect.y))) {
-                log_.line("screen: cannot read the render surface: " + std::string(SDL_GetError()));
-                SDL_FreeSurface(c.pixels);
-                c.pixels = nullptr;
-            }
-            c.step += std::size_t(std::max(rows, 0));
-            if (c.pixels && c.onSurface && int(c.step) < c.part.y + c.part.h) return false;
-            if (c.target && !c.keepTarget) {
-                SDL_DestroyTexture(c.target);
-                c.target = nullptr;
-            }
             c.list.commands.clear();  // its textures may go now
-            c.phase = Phase::Key;
-            return false;
-        }
-        case Phase::Key:
-            if (c.pixels) keyOutCorner(c.pixels);
-            c.phase = Phase::Load;
+            c.phase = Phase::Bands;
             c.step = 0;
             return false;
-        case Phase::Load: {
-            // Into a texture of the sprite's (if it is still there), kRows rows a step.
+        }
+        case Phase::Bands: {
+            // kRows rows a step: read back, keyed, into the picture and the PNG.
             const std::shared_ptr<LateTexture> late = c.late.lock();
-            if (c.pixels && late) {
-                if (c.step == 0 && c.target) {
-                    c.picture = c.target;  // kept for this (keepTarget)
-                    c.target = nullptr;
-                } else if (c.step == 0) {
-                    c.picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                                  SDL_TEXTUREACCESS_STATIC, c.rect.w, c.rect.h);
-                }
-                const int rows = std::min(kRows, c.rect.h - int(c.step));
-                const SDL_Rect band{0, int(c.step), c.rect.w, rows};
-                const auto* from = static_cast<const Uint8*>(c.pixels->pixels) +
-                                   std::ptrdiff_t(c.step) * c.pixels->pitch;
-                if (c.picture && SDL_UpdateTexture(c.picture, &band, from, c.pixels->pitch) == 0) {
-                    c.step += std::size_t(rows);
-                    if (int(c.step) < c.rect.h) return false;
-                    SDL_SetTextureBlendMode(c.picture, SDL_BLENDMODE_BLEND);
-                    late->texture = shareTexture(c.picture);
-                    c.picture = nullptr;
-                } else {
-                    log_.line("screen: cannot make a texture of a capture: " +
-                              std::string(SDL_GetError()));
-                }
+            if ((c.step == 0 && !startBands(c, late != nullptr)) || !doBand(c, late != nullptr)) {
+                endBands(c, late, false);
+                break;
             }
-            c.phase = Phase::Done;
+            if (int(c.step) < c.rect.h) return false;
+            endBands(c, late, true);
             break;
         }
         case Phase::Done:
             break;
     }
-    // Whole: the same pixels (their colours untouched by the keying) to the PNG that waits
-    // for them.
+    return true;
+}
+
+bool SdlScreen::startBands(Capture& c, bool forSprite) {
+    if (c.onSurface && !c.target) {
+        log_.line("screen: cannot read the render surface: " + std::string(SDL_GetError()));
+        return false;
+    }
+    // The key is the picture's bottom-left pixel: transparent black off the surface.
+    c.key = Colour{0, 0, 0};
+    const SDL_Point corner{c.rect.x, c.rect.y + c.rect.h - 1};
+    if (c.onSurface && SDL_PointInRect(&corner, &c.part)) {
+        Uint8 pixel[4] = {};
+        SDL_Surface* one =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixel, 1, 1, 32, 4, SDL_PIXELFORMAT_RGBA32);
+        const bool read =
+            one &&
+            readPart(c.target, {corner.x - c.canvas.x, corner.y - c.canvas.y, 1, 1}, one, 0, 0);
+        SDL_FreeSurface(one);
+        if (!read) {
+            log_.line("screen: cannot read the render surface: " + std::string(SDL_GetError()));
+            return false;
+        }
+        c.key = Colour{pixel[0], pixel[1], pixel[2]};
+    }
+    if (forSprite && c.keepTarget) {
+        c.picture = std::exchange(c.target, nullptr);  // read back and loaded over in place
+    } else if (forSprite) {
+        c.picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      c.rect.w, c.rect.h);
+        if (!c.picture)
+            log_.line("screen: cannot make a texture of a capture: " + std::string(SDL_GetError()));
+    }
+    c.band.assign(std::size_t(kRows + 2) * std::size_t(c.rect.w) * 4, 0);
+    for (PendingWrite& write : writes_) {
+        if (write.capture != &c || write.write) continue;
+        std::string inFrame;
+        std::unique_ptr<PngStream> stream =
+            host::startPngStream(c.rect.w, c.rect.h, write.path, inFrame);
+        if (!inFrame.empty()) log_.line("screen: " + inFrame + ", written in the frame");
+        c.png = stream.get();
+        c.pngOpaque = write.opaque;
+        write.write = std::move(stream);
+    }
+    return true;
+}
+
+bool SdlScreen::doBand(Capture& c, bool forSprite) {
+    const int w = c.rect.w, pitch = w * 4;
+    const int top = int(c.step), rows = std::min(kRows, c.rect.h - top);
+    // A row each side, so that the keying's edge (which looks at the eight neighbours'
+    // colours, never changed by it) is the one the whole picture gets.
+    const int above = top > 0 ? 1 : 0, below = top + rows < c.rect.h ? 1 : 0;
+    const int lines = above + rows + below;
+    std::fill(c.band.begin(), c.band.begin() + std::ptrdiff_t(lines) * pitch, 0);
+    if (above) std::copy(c.lastRow.begin(), c.lastRow.end(), c.band.begin());
+    // The rows read are those of the surface's part (the rest stays transparent).
+    const int from = std::max(c.rect.y + top, c.part.y);
+    const int to = std::min(c.rect.y + top + rows + below, c.part.y + c.part.h);
+    if (c.onSurface && from < to) {
+        SDL_Texture* source = c.target ? c.target : c.picture;
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(c.band.data(), w, lines, 32, pitch,
+                                                               SDL_PIXELFORMAT_RGBA32);
+        const bool read =
+            view && source &&
+            readPart(source, {c.part.x - c.canvas.x, from - c.canvas.y, c.part.w, to - from}, view,
+                     c.part.x - c.rect.x, above + from - (c.rect.y + top));
+        SDL_FreeSurface(view);
+        if (!read) {
+            log_.line("screen: cannot read the render surface: " + std::string(SDL_GetError()));
+            return false;
+        }
+    }
+    keyOutColour(c.band.data(), w, lines, pitch, c.key);
+    std::uint8_t* first = c.band.data() + std::ptrdiff_t(above) * pitch;
+    c.lastRow.assign(first + std::ptrdiff_t(rows - 1) * pitch,
+                     first + std::ptrdiff_t(rows) * pitch);
+    const SDL_Rect rect{0, top, w, rows};
+    if (forSprite && c.picture && SDL_UpdateTexture(c.picture, &rect, first, pitch) != 0) {
+        log_.line("screen: cannot make a texture of a capture: " + std::string(SDL_GetError()));
+        SDL_DestroyTexture(c.picture);
+        c.picture = nullptr;
+    }
+    if (c.png) {
+        // The PNG has the colours (the keying changed only alphas), opaque on the surface.
+        SDL_Rect opaque;
+        if (SDL_IntersectRect(&c.pngOpaque, &rect, &opaque))
+            for (int y = opaque.y; y < opaque.y + opaque.h; ++y) {
+                std::uint8_t* row = first + std::ptrdiff_t(y - top) * pitch;
+                for (int x = opaque.x; x < opaque.x + opaque.w; ++x) row[x * 4 + 3] = 255;
+            }
+        c.png->addRows(first, rows, pitch);
+    }
+    c.step += std::size_t(rows);
+    return true;
+}
+
+void SdlScreen::endBands(Capture& c, const std::shared_ptr<LateTexture>& late, bool whole) {
+    if (whole && late && c.picture) {
+        SDL_SetTextureBlendMode(c.picture, SDL_BLENDMODE_BLEND);
+        late->texture = shareTexture(std::exchange(c.picture, nullptr));
+    }
     for (PendingWrite& write : writes_) {
         if (write.capture != &c) continue;
         write.capture = nullptr;
-        if (!c.pixels) {
-            write.error = "nothing to write to " + write.path;
-            continue;
-        }
-        makeOpaque(c.pixels, write.opaque);
-        SDL_Surface* image = std::exchange(c.pixels, nullptr);
-        if (!startWriting(write, image)) write.error = writePng(image, write.path);
+        const std::string nothing = "nothing to write to " + write.path;
+        if (!write.write)
+            write.error = nothing;
+        else if (whole)
+            c.png->end();
+        else
+            c.png->abandon(nothing);
     }
-    return true;
+    c.png = nullptr;
+    if (c.target) SDL_DestroyTexture(std::exchange(c.target, nullptr));
+    if (c.picture) SDL_DestroyTexture(std::exchange(c.picture, nullptr));
+    c.band = {};
+    c.lastRow = {};
+    c.phase = Capture::Phase::Done;
 }
 
 void SdlScreen::advanceCaptures() {

@@ -1,5 +1,9 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/platform/sdl/host.h"
 #include "engine/platform/web/web_ads.h"
@@ -26,6 +30,58 @@ public:
 
 private:
     int handle_;
+};
+
+// A PNG whose rows are gathered into one picture, which the browser then encodes: the
+// page has no thread of its own to encode them as they come.
+class WebPngStream : public PngStream {
+public:
+    WebPngStream(int w, int h, std::string path)
+        : image_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
+          path_(std::move(path)) {
+        if (!image_) error_ = "cannot write " + path_ + " (" + SDL_GetError() + ")";
+    }
+    ~WebPngStream() override { SDL_FreeSurface(image_); }
+
+    void addRows(const std::uint8_t* rgba, int rows, int pitch) override {
+        if (!image_) return;
+        rows = std::min(rows, image_->h - rowsIn_);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(image_->pixels) +
+                            std::ptrdiff_t(rowsIn_ + y) * image_->pitch,
+                        rgba + std::ptrdiff_t(y) * pitch, std::size_t(image_->w) * 4);
+        rowsIn_ += std::max(rows, 0);
+    }
+    void end() override {
+        ended_ = true;
+        if (!image_) return;
+        if (rowsIn_ == image_->h)
+            write_ = std::make_unique<WebPngWrite>(petals_web_png_start(
+                image_->pixels, image_->w, image_->h, image_->pitch, path_.c_str()));
+        else
+            error_ = "cannot write " + path_ + " (only " + std::to_string(rowsIn_) + " of its " +
+                     std::to_string(image_->h) + " rows came)";
+        SDL_FreeSurface(image_);  // the library has its own copy of the pixels
+        image_ = nullptr;
+    }
+    void abandon(const std::string& why) override {
+        ended_ = true;
+        error_ = why;
+        SDL_FreeSurface(image_);
+        image_ = nullptr;
+    }
+
+    bool finished() override { return ended_ && (!write_ || write_->finished()); }
+    void wait() override {}
+    std::string error() override { return write_ ? write_->error() : error_; }
+
+private:
+    SDL_Surface* image_;
+    std::string path_;
+    int rowsIn_ = 0;
+    bool ended_ = false;
+    std::string error_;
+    std::unique_ptr<WebPngWrite> write_;
 };
 
 }  // namespace
@@ -69,6 +125,11 @@ std::unique_ptr<PngWrite> startPngWrite(SDL_Surface* image, const std::string& p
         petals_web_png_start(image->pixels, image->w, image->h, image->pitch, path.c_str());
     SDL_FreeSurface(image);  // the library has its own copy of the pixels
     return std::make_unique<WebPngWrite>(handle);
+}
+
+std::unique_ptr<PngStream> startPngStream(int w, int h, const std::string& path,
+                                          std::string& /*inFrame*/) {
+    return std::make_unique<WebPngStream>(w, h, path);
 }
 
 bool pngWritesCanWait() { return false; }
