@@ -119,17 +119,17 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
             SDL_Texture* target = smallTarget_;
             read = target != nullptr;
             if (target) {
-                {
-                    TargetScope bind(renderer_, target);
-                    SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b,
-                                           255);
-                    SDL_RenderClear(renderer_);
-                    PixelMap map = mapOnto(view_, size_.w * shownScale, size_.h * shownScale);
-                    map.offsetX = -x * shownScale, map.offsetY = -y * shownScale;
-                    // What misses the copy costs a GPU's draw calls all the same: left out.
-                    const SDL_Rect all{0, 0, pw, ph};
-                    paintAgain(c.list, map, &all);
-                }
+                // Read back while still bound: binding a target again costs a browser a
+                // wait for its GPU process (it checks the target is complete).
+                TargetScope bind(renderer_, target);
+                SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b,
+                                       255);
+                SDL_RenderClear(renderer_);
+                PixelMap map = mapOnto(view_, size_.w * shownScale, size_.h * shownScale);
+                map.offsetX = -x * shownScale, map.offsetY = -y * shownScale;
+                // What misses the copy costs a GPU's draw calls all the same: left out.
+                const SDL_Rect all{0, 0, pw, ph};
+                paintAgain(c.list, map, &all);
                 read = readPart(target, {0, 0, pw, ph}, small, 0, 0);
             }
         }
