@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace engine {
 
@@ -162,56 +164,95 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& data, std::str
 
 }  // namespace
 
-bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error) {
-    std::uint32_t w = 0, h = 0;
-    if (!readHeader(data, size, w, h, error)) return false;
-    const std::size_t pixels = std::size_t(w) * std::size_t(h);
-    out.w = int(w), out.h = int(h);
-    out.rgba.assign(pixels * 4, 0);
-    std::uint8_t* dst = out.rgba.data();
-    const std::uint8_t* in = data + kHeader;
-    const std::uint8_t* const end = data + size;
-    std::array<Pixel, 64> table{};
-    Pixel px{0, 0, 0, 255};
-    std::size_t done = 0;
+bool BakedRows::start(const std::uint8_t* data, std::size_t size, std::string& error) {
+    if (!readHeader(data, size, w_, h_, error)) return false;
+    pixels_ = std::size_t(w_) * std::size_t(h_);
+    in_ = data + kHeader;
+    end_ = data + size;
+    done_ = run_ = 0;
+    px_ = Pixel{0, 0, 0, 255};
+    std::fill(std::begin(table_), std::end(table_), Pixel{});
+    return true;
+}
+
+bool BakedRows::next(std::uint8_t* out, int rows, int pitch, std::string& error) {
+    // The walk's state in locals, so that the compiler keeps it in registers while the
+    // pixels are written (a byte store may alias any member), and back at the end.
+    const std::uint8_t* in = in_;
+    const std::uint8_t* const end = end_;
+    Pixel px = px_;
+    std::size_t run = run_, done = done_;
+    const auto save = [&] { in_ = in, px_ = px, run_ = run, done_ = done; };
+    const auto ended = [&] {
+        save();
+        return walkEnded(done, pixels_, in, end, error);
+    };
     const auto need = [&](std::size_t n) { return std::size_t(end - in) >= n; };
-    while (done < pixels) {
-        if (!need(1)) break;
-        const std::uint8_t code = *in++;
-        if (code == kRgb || code == kRgba) {
-            const std::size_t n = code == kRgb ? 3 : 4;
-            if (!need(n)) break;
-            px.r = in[0], px.g = in[1], px.b = in[2];
-            if (n == 4) px.a = in[3];
-            in += n;
-        } else if ((code & 0xC0) == kRun) {
-            const std::size_t run = std::size_t(code & 0x3F) + 1;
-            if (run > pixels - done) {
-                error = "a run in the baked image passes its end";
-                return false;
-            }
-            for (std::size_t i = 0; i < run; ++i, ++done, dst += 4)
-                dst[0] = px.r, dst[1] = px.g, dst[2] = px.b, dst[3] = px.a;
-            continue;
-        } else if ((code & 0xC0) == kIndex) {
-            px = table[code & 0x3F];
-        } else if ((code & 0xC0) == kDiff) {
-            px.r = std::uint8_t(px.r + ((code >> 4) & 3) - 2);
-            px.g = std::uint8_t(px.g + ((code >> 2) & 3) - 2);
-            px.b = std::uint8_t(px.b + (code & 3) - 2);
-        } else {
-            if (!need(1)) break;
-            const int dg = (code & 0x3F) - 32, next = *in++;
-            px.r = std::uint8_t(px.r + dg + (next >> 4) - 8);
-            px.g = std::uint8_t(px.g + dg);
-            px.b = std::uint8_t(px.b + dg + (next & 15) - 8);
+    for (int y = 0; y < rows; ++y) {
+        if (done >= pixels_) {
+            save();
+            error = "the baked image has no rows beyond its last";
+            return false;
         }
-        table[std::size_t(slot(px))] = px;
-        dst[0] = px.r, dst[1] = px.g, dst[2] = px.b, dst[3] = px.a;
-        dst += 4;
-        ++done;
+        std::uint8_t* dst = out + std::ptrdiff_t(y) * pitch;
+        std::uint8_t* const rowEnd = dst + std::size_t(w_) * 4;
+        const auto give = [&] {  // as much of the run as the row takes
+            const std::size_t n = std::min(run, std::size_t(rowEnd - dst) / 4);
+            for (std::size_t i = 0; i < n; ++i, dst += 4)
+                dst[0] = px.r, dst[1] = px.g, dst[2] = px.b, dst[3] = px.a;
+            run -= n, done += n;
+        };
+        if (run) give();  // a run from the row before goes on
+        while (dst != rowEnd) {
+            if (!need(1)) return ended();
+            const std::uint8_t code = *in++;
+            if (code == kRgb || code == kRgba) {
+                const std::size_t n = code == kRgb ? 3 : 4;
+                if (!need(n)) return ended();
+                px.r = in[0], px.g = in[1], px.b = in[2];
+                if (n == 4) px.a = in[3];
+                in += n;
+            } else if ((code & 0xC0) == kRun) {
+                run = std::size_t(code & 0x3F) + 1;
+                if (run > pixels_ - done) {
+                    save();
+                    error = "a run in the baked image passes its end";
+                    return false;
+                }
+                give();
+                continue;
+            } else if ((code & 0xC0) == kIndex) {
+                px = table_[code & 0x3F];
+            } else if ((code & 0xC0) == kDiff) {
+                px.r = std::uint8_t(px.r + ((code >> 4) & 3) - 2);
+                px.g = std::uint8_t(px.g + ((code >> 2) & 3) - 2);
+                px.b = std::uint8_t(px.b + (code & 3) - 2);
+            } else {
+                if (!need(1)) return ended();
+                const int dg = (code & 0x3F) - 32, next = *in++;
+                px.r = std::uint8_t(px.r + dg + (next >> 4) - 8);
+                px.g = std::uint8_t(px.g + dg);
+                px.b = std::uint8_t(px.b + dg + (next & 15) - 8);
+            }
+            table_[(px.r * 3 + px.g * 5 + px.b * 7 + px.a * 11) % 64] = px;
+            dst[0] = px.r, dst[1] = px.g, dst[2] = px.b, dst[3] = px.a;
+            dst += 4;
+            ++done;
+        }
     }
-    return walkEnded(done, pixels, in, end, error);
+    if (done < pixels_) {
+        save();
+        return true;
+    }
+    return ended();
+}
+
+bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error) {
+    BakedRows rows;
+    if (!rows.start(data, size, error)) return false;
+    out.w = rows.width(), out.h = rows.height();
+    out.rgba.assign(std::size_t(out.w) * std::size_t(out.h) * 4, 0);
+    return rows.next(out.rgba.data(), out.h, out.w * 4, error);
 }
 
 // The codes' shapes alone decide whether a decode succeeds (never the colours they
@@ -269,6 +310,11 @@ bool loadBaked(const std::string& path, BakedImage& out, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool readBakedContent(const std::string& path, std::vector<std::uint8_t>& data,
+                      std::string& error) {
+    return readFile(path, data, error);
 }
 
 bool checkBakedFile(const std::string& path, std::string& error) {

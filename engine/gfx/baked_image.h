@@ -30,6 +30,32 @@ std::vector<std::uint8_t> encodeBaked(const std::uint8_t* rgba, int w, int h, in
 // whole, well-formed baked image of at most kMaxBakedSide pixels a side.
 constexpr int kMaxBakedSide = 16384;
 bool decodeBaked(const std::uint8_t* data, std::size_t size, BakedImage& out, std::string& error);
+// A baked image's content decoded a few rows at a time, for pictures loaded into a
+// texture band by band without their whole pixels ever held. It reads `data` in place:
+// the content must outlive it. decodeBaked is this, all rows at once.
+class BakedRows {
+public:
+    // Reads the header; false with decodeBaked's reason when it is not one.
+    bool start(const std::uint8_t* data, std::size_t size, std::string& error);
+    int width() const { return int(w_); }
+    int height() const { return int(h_); }
+    // Decodes the next `rows` rows into `out` (rows `pitch` bytes apart); false with
+    // decodeBaked's reason when the codes are damaged or end early, or when codes are
+    // left after the last row.
+    bool next(std::uint8_t* out, int rows, int pitch, std::string& error);
+
+private:
+    struct Pixel {
+        std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    };
+    const std::uint8_t* in_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    std::uint32_t w_ = 0, h_ = 0;
+    std::size_t pixels_ = 0, done_ = 0;
+    std::size_t run_ = 0;  // pixels of a run still to give
+    Pixel px_{0, 0, 0, 255};
+    Pixel table_[64] = {};
+};
 // Whether decodeBaked would take the content, found by reading every code without making
 // a pixel (about a third of the time); false with the same reason.
 bool checkBaked(const std::uint8_t* data, std::size_t size, std::string& error);
@@ -38,6 +64,8 @@ bool checkBaked(const std::uint8_t* data, std::size_t size, std::string& error);
 bool rasterizeSvg(const std::string& path, BakedImage& out, std::string& error);
 // Reads and decodes `path`; false with the reason in `error`.
 bool loadBaked(const std::string& path, BakedImage& out, std::string& error);
+// Reads the content of `path` (to decode with BakedRows); false with the reason.
+bool readBakedContent(const std::string& path, std::vector<std::uint8_t>& data, std::string& error);
 // Whether loadBaked would take `path` (checkBaked on its content); false with the reason,
 // which does not repeat the path.
 bool checkBakedFile(const std::string& path, std::string& error);

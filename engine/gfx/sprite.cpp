@@ -38,6 +38,39 @@ SharedTexture textureFromPixels(const std::uint8_t* rgba, int w, int h, int pitc
     return shareTexture(texture);
 }
 
+SharedTexture textureFromBaked(const std::vector<std::uint8_t>& content, SDL_Renderer* renderer,
+                               std::string& error) {
+    BakedRows rows;
+    if (!rows.start(content.data(), content.size(), error)) return {};
+    if (!renderer) {
+        error = "no renderer";
+        return {};
+    }
+    const int w = rows.width(), h = rows.height();
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) {
+        error = SDL_GetError();
+        return {};
+    }
+    std::vector<std::uint8_t> band(std::size_t(w) * 4 * std::size_t(std::min(h, kBakedBandRows)));
+    for (int top = 0; top < h; top += kBakedBandRows) {
+        const int n = std::min(kBakedBandRows, h - top);
+        const SDL_Rect rect{0, top, w, n};
+        bool loaded = rows.next(band.data(), n, w * 4, error);
+        if (loaded && SDL_UpdateTexture(texture, &rect, band.data(), w * 4) != 0) {
+            error = SDL_GetError();
+            loaded = false;
+        }
+        if (!loaded) {
+            SDL_DestroyTexture(texture);
+            return {};
+        }
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return shareTexture(texture);
+}
+
 namespace {
 
 // The pixels of one frame: the build's baked image when there is a good one, else the SVG
@@ -170,9 +203,16 @@ const SharedTexture& Sprite::texture(int index) const {
     if (!f.hold && f.waiting.rgba.empty() && !f.file.empty() && renderer_) {
         // A large image let go while it was not drawn: its pixels again, from its file.
         if (bank_) bank_->letUndrawnLargeGo();
-        std::vector<std::string> notes;
+        // Straight from the baked image into the texture: a background's whole pixels
+        // (3.9 MiB) are never held beside it. Else (no good baked image) as at load.
+        std::filesystem::path baked = f.file;
+        baked.replace_extension(".pxl");
+        std::vector<std::uint8_t> content;
         std::string error;
-        if (!readFrame(f.file, f.waiting, notes, error)) f.waiting = BakedImage{};
+        if (readBakedContent(baked.string(), content, error))
+            f.hold = textureFromBaked(content, renderer_, error);
+        std::vector<std::string> notes;
+        if (!f.hold && !readFrame(f.file, f.waiting, notes, error)) f.waiting = BakedImage{};
     }
     if (!f.hold && !f.waiting.rgba.empty() && bank_ && bank_->sharesTextures() && shareOneTexture())
         return f.hold;

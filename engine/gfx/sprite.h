@@ -142,6 +142,12 @@ private:
 // or empty when it cannot be made (SDL_GetError says why).
 SharedTexture textureFromPixels(const std::uint8_t* rgba, int w, int h, int pitch,
                                 SDL_Renderer* renderer);
+// The same from a baked image's content (baked_image.h), decoded straight into the
+// texture kBakedBandRows rows at a time, so that its whole pixels are never held; empty
+// with the reason in `error` when the content is damaged or no texture can be made.
+constexpr int kBakedBandRows = 64;
+SharedTexture textureFromBaked(const std::vector<std::uint8_t>& content, SDL_Renderer* renderer,
+                               std::string& error);
 
 // Whether the loader gets a picture for the frame whose SVG is `svgPath`, told as
 // strictly as an install check needs: its baked image (<k>.pxl) is whole, every code

@@ -3,6 +3,9 @@
 // image is damaged is drawn from its SVG instead, with a log line.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +62,22 @@ const Picture kPictures[] = {
     {"noise", 97, 41, noise},
     {"few_colours_again_and_again", 120, 30,
      [](int x, int y) { return 0x10203040u * std::uint32_t((x + y) % 5 + 1); }},
+    {"runs_across_rows", 50, 9, [](int x, int y) { return y < 5 || x < 7 ? 0x336699FFu : 0u; }},
 };
+
+// The pixels decoded a few rows at a time by BakedRows; false with the reason.
+bool decodeInRows(const std::vector<std::uint8_t>& file, int rowsAtATime, BakedImage& out,
+                  std::string& error) {
+    engine::BakedRows rows;
+    if (!rows.start(file.data(), file.size(), error)) return false;
+    out.w = rows.width(), out.h = rows.height();
+    out.rgba.assign(std::size_t(out.w) * std::size_t(out.h) * 4, 0);
+    for (int top = 0; top < out.h; top += rowsAtATime)
+        if (!rows.next(out.rgba.data() + std::size_t(top) * std::size_t(out.w) * 4,
+                       std::min(rowsAtATime, out.h - top), out.w * 4, error))
+            return false;
+    return true;
+}
 
 class RoundTrip : public ::testing::TestWithParam<Picture> {};
 
@@ -74,6 +92,49 @@ TEST_P(RoundTrip, GivesBackEveryPixel) {
     EXPECT_EQ(out.h, p.h);
     EXPECT_TRUE(out.rgba == in);
     EXPECT_TRUE(engine::checkBaked(file.data(), file.size(), error)) << error;
+    // A few rows at a time, runs going on from one call to the next.
+    for (const int rowsAtATime : {1, 2, 5}) {
+        BakedImage inRows;
+        ASSERT_TRUE(decodeInRows(file, rowsAtATime, inRows, error)) << rowsAtATime << ": " << error;
+        EXPECT_TRUE(inRows.rgba == in) << rowsAtATime;
+    }
+}
+
+TEST(BakedImage, ATextureIsLoadedStraightFromTheCodesBandByBand) {
+    // Taller than two bands and not a multiple of one, with runs across rows and bands.
+    const Picture p{"tall", 33, engine::kBakedBandRows * 2 + 9,
+                    [](int x, int y) { return y % 40 < 30 ? 0x20A040FFu : noise(x, y) | 0xFFu; }};
+    const std::vector<std::uint8_t> in = pixels(p);
+    const std::vector<std::uint8_t> file = engine::encodeBaked(in.data(), p.w, p.h, p.w * 4);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
+    ASSERT_TRUE(canvas && renderer);
+    std::string error;
+    engine::SharedTexture texture = engine::textureFromBaked(file, renderer, error);
+    ASSERT_TRUE(texture) << error;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, texture.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    std::vector<std::uint8_t> shown;
+    for (int y = 0; y < p.h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(canvas->pixels) + y * canvas->pitch;
+        shown.insert(shown.end(), row, row + p.w * 4);
+    }
+    EXPECT_TRUE(shown == in);
+
+    // Damaged codes: no texture, and decodeBaked's reason.
+    std::vector<std::uint8_t> cut = file;
+    cut.resize(cut.size() - 5);
+    const std::uint32_t codes = std::uint32_t(cut.size() - 16);
+    for (int i = 0; i < 4; ++i) cut[12 + std::size_t(i)] = std::uint8_t(codes >> (8 * i));
+    BakedImage out;
+    std::string decodeError;
+    EXPECT_FALSE(engine::decodeBaked(cut.data(), cut.size(), out, decodeError));
+    EXPECT_FALSE(engine::textureFromBaked(cut, renderer, error));
+    EXPECT_EQ(error, decodeError);
+    texture.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(canvas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RoundTrip, ::testing::ValuesIn(kPictures),
@@ -148,6 +209,9 @@ TEST_P(Damaged, IsRefusedWithAReason) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(engine::checkBaked(file.data(), file.size(), checkError));
     EXPECT_EQ(checkError, error);
+    std::string rowsError;
+    EXPECT_FALSE(decodeInRows(file, 4, out, rowsError));
+    EXPECT_EQ(rowsError, error) << "a few rows at a time";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kDamage),
