@@ -13,7 +13,8 @@
 // asked for instead, so the first frame also waits only for the art it shows. Large
 // images of the bank (a background) are held as textures only while they are drawn: one
 // not drawn for kIdleFrames frames lets its texture go, and is read from its file again
-// when next drawn; one read again first lets go of those not drawn in its frame. Where the
+// when next drawn (from a baked image, straight into its texture a band of rows at a time);
+// one read again first lets go of those not drawn in its frame. Where the
 // bank says so (a renderer that batches draws of one texture), the frames of a small
 // sprite share one texture, each frame a region of it (SpriteBank::shareTextures).
 #pragma once
