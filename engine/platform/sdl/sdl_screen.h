@@ -91,7 +91,7 @@ public:
     // a millisecond for every 300,000 here); one command more than that is a step alone.
     static constexpr double kSoftwareStepPixels = 6e5;
     // Rows a step of a keyed capture reads back, keys and loads into its texture.
-    static constexpr int kRows = 125;
+    static constexpr int kRows = 64;
 
     // With `present` false (headless runs) endFrame() leaves the window alone: nobody
     // sees it, and the screenshot is composed again anyway.
