@@ -5,7 +5,8 @@
 // Implemented features, per host:
 // - desktop (host_desktop.cpp): HTTP on libcurl's worker thread (CurlHttp), the ads
 //   stand-in with a real default-route check (DesktopAds), the desktop's share stand-in
-//   (DesktopShare), PNG files encoded on a thread, the sound library kept off the
+//   (DesktopShare), PNG files encoded on a thread (a picture read back in bands, as its
+//   rows come), the sound library kept off the
 //   terminal, the operating system SDL names.
 // - browser (platform/web/host_web.cpp): HTTP through fetch, the ads stand-in asking
 //   the browser whether it is online, the Web Share API, PNG files encoded by the

@@ -59,7 +59,7 @@ public:
             write_ = std::make_unique<WebPngWrite>(petals_web_png_start(
                 image_->pixels, image_->w, image_->h, image_->pitch, path_.c_str()));
         else
-            error_ = "cannot write " + path_ + " (only " + std::to_string(rowsIn_) + " of its " +
+            error_ = "cannot write " + path_ + " (" + std::to_string(rowsIn_) + " of its " +
                      std::to_string(image_->h) + " rows came)";
         SDL_FreeSurface(image_);  // the library has its own copy of the pixels
         image_ = nullptr;
