@@ -24,30 +24,42 @@ namespace {
 // it: `flower_snapshot/SnapshotFrame` is the frame whose Alarm 0 takes the snapshot,
 // `flower_snapshot/Frame` the ordinary frame before it (the petals still growing).
 // `framesLeft` is the alarm's count when the timed frame starts: 1 fires it.
+// A fresh game played until the flower's snapshot alarm counts `framesLeft`: the logic
+// alone until the head has grown and armed it, then every frame drawn, so the render
+// surface and its caches hold what they would.
+std::unique_ptr<engine::World> playToSnapshot(bench::BenchGame& game, engine::Random& random,
+                                              int framesLeft) {
+    std::unique_ptr<engine::World> world = game.startGame("flower", 1, random);
+    const auto alarm = [&world] {
+        const o_flower* head = world->first<o_flower>();
+        return head ? head->alarm[0] : -1;
+    };
+    for (int i = 0; i < 1000 && alarm() <= 0; ++i) world->runFrame({});
+    if (alarm() <= 0) bench::die("the flower never armed its snapshot");
+    while (alarm() > framesLeft) {
+        world->runFrame({});
+        game.drawEngine(*world);
+    }
+    return world;
+}
+
+// Ends the run unless the frame just run took the snapshot exactly when it was to.
+void checkSnapshotTaken(engine::World& world, int framesLeft) {
+    if ((framesLeft == 1) != world.exists<o_share_button>())
+        bench::die("the snapshot was not taken in the frame measured");
+}
+
 void wholeFrameBefore(benchmark::State& state, int framesLeft) {
     bench::BenchGame& game = bench::sharedGame();
     engine::Random random{1};
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<engine::World> world = game.startGame("flower", 1, random);
-        const auto alarm = [&world] {
-            const o_flower* head = world->first<o_flower>();
-            return head ? head->alarm[0] : -1;
-        };
-        // The logic alone until the head has grown and armed the snapshot, then every
-        // frame drawn, so the render surface and its caches hold what they would.
-        for (int i = 0; i < 1000 && alarm() <= 0; ++i) world->runFrame({});
-        if (alarm() <= 0) bench::die("the flower never armed its snapshot");
-        while (alarm() > framesLeft) {
-            world->runFrame({});
-            game.drawEngine(*world);
-        }
+        std::unique_ptr<engine::World> world = playToSnapshot(game, random, framesLeft);
         state.ResumeTiming();
         world->runFrame({});
         game.drawEngine(*world);
         state.PauseTiming();
-        if ((framesLeft == 1) != world->exists<o_share_button>())
-            bench::die("the snapshot was not taken in the frame measured");
+        checkSnapshotTaken(*world, framesLeft);
         game.platform().sdlScreen().finishWrites();  // long done when the next game comes
         world.reset();
         state.ResumeTiming();
@@ -70,23 +82,12 @@ void plainFrameBefore(benchmark::State& state, int framesLeft) {
     engine::SdlScreen& screen = game.platform().sdlScreen();
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<engine::World> world = game.startGame("flower", 1, random);
-        const auto alarm = [&world] {
-            const o_flower* head = world->first<o_flower>();
-            return head ? head->alarm[0] : -1;
-        };
-        for (int i = 0; i < 1000 && alarm() <= 0; ++i) world->runFrame({});
-        if (alarm() <= 0) bench::die("the flower never armed its snapshot");
-        while (alarm() > framesLeft) {
-            world->runFrame({});
-            game.drawEngine(*world);
-        }
+        std::unique_ptr<engine::World> world = playToSnapshot(game, random, framesLeft);
         last.record(*world);
         world->runFrame({});
         now.record(*world);
+        checkSnapshotTaken(*world, framesLeft);
         const o_share_button* button = world->first<o_share_button>();
-        if ((framesLeft == 1) != (button != nullptr))
-            bench::die("the snapshot was not taken in the frame measured");
         const engine::Size surface = screen.surfaceSize();
         double scale = button ? button->image_xscale : 1;
         if (const double shown = screen.letterbox().scale; shown > 0 && shown < 1) scale *= shown;
