@@ -122,8 +122,7 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
                 // Read back while still bound: binding a target again costs a browser a
                 // wait for its GPU process (it checks the target is complete).
                 TargetScope bind(renderer_, target);
-                SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b,
-                                       255);
+                SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
                 SDL_RenderClear(renderer_);
                 PixelMap map = mapOnto(view_, size_.w * shownScale, size_.h * shownScale);
                 map.offsetX = -x * shownScale, map.offsetY = -y * shownScale;
