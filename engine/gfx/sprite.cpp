@@ -73,17 +73,22 @@ SharedTexture textureFromBaked(const std::vector<std::uint8_t>& content, SDL_Ren
 
 namespace {
 
+// Where the build's baked image of the frame whose SVG is `svg` lies.
+std::string bakedPathOf(const std::filesystem::path& svg) {
+    std::filesystem::path baked = svg;
+    return baked.replace_extension(".pxl").string();
+}
+
 // The pixels of one frame: the build's baked image when there is a good one, else the SVG
 // rasterized now. Notes for the log go to `notes`; false (with the reason) when neither
 // could be read.
 bool readFrame(const std::filesystem::path& svg, BakedImage& out, std::vector<std::string>& notes,
                std::string& error) {
-    std::filesystem::path baked = svg;
-    baked.replace_extension(".pxl");
+    const std::string baked = bakedPathOf(svg);
     std::error_code missing;
     if (std::filesystem::exists(baked, missing)) {
         std::string why;
-        if (loadBaked(baked.string(), out, why)) return true;
+        if (loadBaked(baked, out, why)) return true;
         notes.push_back("sprites: " + why + "; drawing " + svg.string() + " instead");
     }
     return rasterizeSvg(svg.string(), out, error);
@@ -205,11 +210,9 @@ const SharedTexture& Sprite::texture(int index) const {
         if (bank_) bank_->letUndrawnLargeGo();
         // Straight from the baked image into the texture: a background's whole pixels
         // (3.9 MiB) are never held beside it. Else (no good baked image) as at load.
-        std::filesystem::path baked = f.file;
-        baked.replace_extension(".pxl");
         std::vector<std::uint8_t> content;
         std::string error;
-        if (readBakedContent(baked.string(), content, error))
+        if (readBakedContent(bakedPathOf(f.file), content, error))
             f.hold = textureFromBaked(content, renderer_, error);
         std::vector<std::string> notes;
         if (!f.hold && !readFrame(f.file, f.waiting, notes, error)) f.waiting = BakedImage{};
@@ -323,12 +326,11 @@ bool Sprite::solidAt(int frameIndex, double px, double py) const {
 }
 
 bool checkFrame(const std::string& svgPath, std::string& why) {
-    std::filesystem::path baked(svgPath);
-    baked.replace_extension(".pxl");
+    const std::string baked = bakedPathOf(svgPath);
     std::error_code missing;
     std::string problem;
     if (std::filesystem::exists(baked, missing)) {
-        if (checkBakedFile(baked.string(), problem)) return true;
+        if (checkBakedFile(baked, problem)) return true;
         why = "its baked picture is damaged (" + problem + "), and ";
     } else {
         why = "it has no baked picture, and ";
