@@ -21,6 +21,8 @@ std::unique_ptr<Sprite> Screen::captureSurfaceKeyedInSteps(int x, int y, int w, 
     return picture;
 }
 
+void Screen::expectCapture(int, int, int, int, double) {}
+
 const char* systemName(SystemKind kind) {
     switch (kind) {
         case SystemKind::Windows:

@@ -29,6 +29,7 @@ enum class SystemKind { Windows, Android, Ios, Other };
 
 struct Size {
     int w = 0, h = 0;
+    bool operator==(const Size&) const = default;
 };
 
 class Audio {
@@ -81,6 +82,11 @@ public:
                                                                const std::string& name,
                                                                double originX, double originY,
                                                                double shownScale);
+    // Says that a captureSurfaceKeyedInSteps of this rectangle at `shownScale` will be asked
+    // for after the frame drawn next, of that frame. The screen may make the copy shown at
+    // first as that frame ends, so that the capture's own frame does not wait for it. A
+    // hint only: a capture that comes otherwise, or not at all, is made as ever.
+    virtual void expectCapture(int x, int y, int w, int h, double shownScale);
 };
 
 // Asynchronous yes/no questions. Questions asked while one shows wait their turn.

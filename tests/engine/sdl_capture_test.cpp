@@ -237,6 +237,55 @@ TEST_F(Capture, TheCopyShownFirstIsOfTheFrameCapturedWhateverTheWindowHolds) {
     }
 }
 
+TEST_F(Capture, AnExpectedCopyIsOfTheFrameCapturedHoweverTheExpectationTurnsOut) {
+    // An expected copy is made as its frame ends: shrunk from a window that holds the frame
+    // (smaller than the surface), or painted again (frames drawn into the surface, in a
+    // larger one). The capture must show the frame it captures whatever came between.
+    const auto expect = [this](int y, double scale) {
+        screen().expectCapture(0, y, 800, 1000, scale);
+    };
+    const engine::Size small{540, 960}, large{1600, 2560};
+    engine::Size window;
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        bool ready;  // a copy is made for what was expected
+    };
+    const Case cases[] = {
+        {"expected of the frame captured", [&] { expect(100, 0.2), drawScene(); }, true},
+        {"expected of the frame before it", [&] { expect(100, 0.2), drawOther(), drawScene(); },
+         false},
+        {"another rectangle expected", [&] { expect(0, 0.2), drawScene(); }, true},
+        {"another scale expected", [&] { expect(100, 0.3), drawScene(); }, true},
+        {"expected, then the window resized to the other kind",
+         [&] {
+             expect(100, 0.2), drawScene();
+             const engine::Size other = window.w < 800 ? large : small;
+             SDL_SetWindowSize(platform->window(), other.w, other.h);
+         },
+         true},
+    };
+    for (const engine::Size each : {small, large}) {
+        window = each;
+        open(window);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", window " + std::to_string(window.w));
+            c.before();
+            EXPECT_EQ(screen().expectedCopyReady(), c.ready);
+            auto once = screen().captureSurfaceKeyed(0, 100, 800, 1000, "s_once", 400, 500);
+            auto stepped =
+                screen().captureSurfaceKeyedInSteps(0, 100, 800, 1000, "s_steps", 400, 500, 0.2);
+            ASSERT_TRUE(once && stepped);
+            EXPECT_FALSE(screen().expectedCopyReady()) << "taken";
+            const std::vector<Uint32> first = drawnSmall(*stepped);
+            const std::vector<Uint32> reference = drawnSmall(*once);
+            EXPECT_LT(differing(first, reference, 64), int(first.size() / 20)) << "edges only";
+            screen().finishCaptures();
+            SDL_SetWindowSize(platform->window(), window.w, window.h);
+        }
+    }
+}
+
 TEST_F(Capture, TheCopyShownFirstKeepsNothingOfTheCaptureBefore) {
     // Its buffers are kept from capture to capture: a frame of its clear colour alone,
     // captured after the scene, is keyed out whole, whichever way its copy is made.

@@ -49,6 +49,8 @@ SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool pr
     } else {
         painter_.useBatches(true);
         painter_.useScaledCopies(true);
+        if (std::strncmp(info.name, "opengl", 6) == 0)
+            glFlush_ = reinterpret_cast<GlFlush>(SDL_GL_GetProcAddress("glFlush"));
     }
 }
 
@@ -176,6 +178,7 @@ void SdlScreen::blackBars(Size out) {
 
 void SdlScreen::beginFrame(Colour clear) {
     ++frameCount_;
+    if (expected_.frame < frameCount_) expected_ = {};  // its capture did not come
     windowHolds_ = false;
     advanceCaptures();
     for (PendingWrite& write : writes_)
@@ -252,6 +255,7 @@ void SdlScreen::endFrame() {
         // SDL keeps drawing commands queued until a present; with none to come it would
         // queue every frame of the run (memory, and minutes of work at exit).
         SDL_RenderFlush(renderer_);
+        makeExpectedCopy();
         return;
     }
     if (!direct_) {
@@ -262,6 +266,7 @@ void SdlScreen::endFrame() {
         SDL_RenderCopyF(renderer_, target_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
+    makeExpectedCopy();
 }
 
 void SdlScreen::clearTarget() {

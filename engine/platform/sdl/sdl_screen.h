@@ -42,16 +42,18 @@
 // at (and no larger than the window shows it): shrunk from the window's pixels where the
 // window holds that frame as painted (a software renderer's, between frames), else the
 // commands that reach it painted again, into a target and an image kept from capture to
-// capture. The whole picture is made at the
-// beginFrames after the next, one step each, none much more than a millisecond or two:
-// the commands painted again in runs (on a software renderer, where painting is the
-// frame's own work, of about kSoftwareStepPixels; elsewhere all at once), then a band of
-// kRows rows at a time read back (with a row each side, so that the keying's softened
-// edge is the whole picture's), keyed and loaded into a texture, which the sprite takes
-// from then on. The steps depend only on the commands and the rectangle, so a run's
-// frames are the same whatever the machine's speed. A PNG of the same rectangle asked for
-// in the capture's frame gets the same pixels band by band (host::startPngStream), so
-// the whole picture is never held in memory beside its texture.
+// capture. Where the capture was expected (expectCapture, in the frame before), that copy
+// is made as that frame ends, after its present: whole where it is shrunk from the window;
+// elsewhere painted again and handed to the GPU, so that the capture's frame only reads
+// it back, with no wait for the GPU to draw it. The whole picture is made at the beginFrames after
+// the next, one step each, none much more than a millisecond or two: the commands painted again in
+// runs (on a software renderer, where painting is the frame's own work, of about
+// kSoftwareStepPixels; elsewhere all at once), then a band of kRows rows at a time read back (with
+// a row each side, so that the keying's softened edge is the whole picture's), keyed and loaded
+// into a texture, which the sprite takes from then on. The steps depend only on the commands and
+// the rectangle, so a run's frames are the same whatever the machine's speed. A PNG of the same
+// rectangle asked for in the capture's frame gets the same pixels band by band
+// (host::startPngStream), so the whole picture is never held in memory beside its texture.
 #pragma once
 
 #include <cstddef>
@@ -156,6 +158,14 @@ public:
     std::unique_ptr<Sprite> captureSurfaceKeyedInSteps(int x, int y, int w, int h,
                                                        const std::string& name, double originX,
                                                        double originY, double shownScale) override;
+    // See above: the copy is made as the frame drawn next ends, after its present. Shrunk
+    // from the window (a software renderer's), it is made whole then; painted again, it is
+    // painted and handed to the GPU then, and the capture only reads it back.
+    void expectCapture(int x, int y, int w, int h, double shownScale) override;
+    // Whether the copy expected is painted, waiting for its capture.
+    bool expectedCopyReady() const {
+        return expected_.frame == frameCount_ && (expected_.painted || expected_.keyed);
+    }
     // Whether a keyed capture in steps is still on its way to the whole picture.
     bool capturing() const { return !captures_.empty(); }
     // Makes every keyed capture in steps whole now.
@@ -265,6 +275,27 @@ private:
     // Starts the host writing `image` (then taken) for `write`; false, with the image
     // still the caller's, when no worker can be had.
     bool startWriting(PendingWrite& write, SDL_Surface* image);
+    // The first copy of a keyed capture in steps of a w x h rectangle asked at
+    // `shownScale`: its size, and the scale the frame is painted at for it.
+    struct SmallCopy {
+        int w = 0, h = 0;
+        double scale = 0;
+        bool operator==(const SmallCopy&) const = default;
+    };
+    SmallCopy smallCopyOf(int w, int h, double shownScale) const;
+    // smallTarget_, made again unless it is `copy`'s size; null (logged) when it cannot be.
+    SDL_Texture* smallTargetFor(SmallCopy copy);
+    // Paints the last frame (list_) again as the copy of the rectangle at (x, y) into
+    // smallTarget_, which is bound.
+    void paintSmallCopy(int x, int y, SmallCopy copy);
+    // The first copy of the last frame's `rect` (`part` of it on the surface, null when
+    // none is), keyed out of its bottom-left colour: shrunk from the window where the
+    // window holds that frame as painted, else painted again into smallTarget_ (unless
+    // `painted` says it is already) and read back. Null (logged) when it cannot be made.
+    SharedTexture keyedSmallCopy(SDL_Rect rect, const SDL_Rect* part, SmallCopy copy, bool painted);
+    // Makes the copy expected (expectCapture) as its frame ends: keyed whole where it is
+    // shrunk from the window (a software renderer's), else painted and handed to the GPU.
+    void makeExpectedCopy();
     // The small copy of a keyed capture in steps shrunk from the window's pixels of the
     // surface's `part` into the `into` rectangle of `small` (RGBA32), where the window
     // holds the last frame as painted; false (nothing written) where it cannot.
@@ -327,7 +358,26 @@ private:
     // A keyed capture in steps' first copy, read back from its target (kept, see there).
     SDL_Surface* smallImage_ = nullptr;
     SDL_Texture* smallTarget_ = nullptr;
+    // The copy expectCapture asked for of the frame `frame`, made as that frame ended
+    // (makeExpectedCopy) of list_ drawn through `view` on a surface of `surface`: painted
+    // into smallTarget_, or keyed whole. Dropped when the next frame begins.
+    struct Expected {
+        SDL_Rect rect{};
+        SmallCopy copy;
+        Camera view;
+        Size surface;
+        long long frame = -1;
+        bool painted = false;
+        SharedTexture keyed;
+    } expected_;
     long long frameCount_ = 0;  // frames begun, to know a capture's own frame
+    // An OpenGL renderer's glFlush, which starts the GPU on what SDL has handed it.
+#if defined(_WIN32) && !defined(_WIN64)
+    using GlFlush = void(__stdcall*)();  // OpenGL's own calling convention there
+#else
+    using GlFlush = void (*)();
+#endif
+    GlFlush glFlush_ = nullptr;
 };
 
 }  // namespace engine

@@ -78,13 +78,29 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     }
     c.runs.push_back(c.list.commands.size());
 
-    // The copy shown until the picture is whole: the same commands painted at the scale
-    // it is shown at (or the window's, when that is smaller), keyed out of its own
-    // bottom-left colour.
-    const Letterbox shown = letterbox();
-    if (shown.scale > 0 && shown.scale < 1) shownScale *= shown.scale;
-    const int pw = std::max(1, int(std::ceil(w * shownScale)));
-    const int ph = std::max(1, int(std::ceil(h * shownScale)));
+    // The copy shown until the picture is whole (keyedSmallCopy), made already, or painted,
+    // when it was expected of this very frame as it is now asked.
+    const SmallCopy copy = smallCopyOf(w, h, shownScale);
+    Expected ahead = std::move(expected_);
+    expected_ = {};
+    const bool asExpected = ahead.frame == frameCount_ && SDL_RectEquals(&ahead.rect, &c.rect) &&
+                            ahead.copy == copy && ahead.view == view_ && ahead.surface == size_;
+    SharedTexture first = asExpected && ahead.keyed
+                              ? std::move(ahead.keyed)
+                              : keyedSmallCopy(c.rect, c.onSurface ? &c.part : nullptr, copy,
+                                               asExpected && ahead.painted);
+    if (!first) return nullptr;
+    auto late = std::make_shared<LateTexture>();
+    c.late = late;
+    auto sprite = std::make_unique<Sprite>(name, w, h, originX, originY);
+    sprite->addLateFrame(std::move(first), std::move(late));
+    captures_.push_back(std::move(capture));
+    return sprite;
+}
+
+SharedTexture SdlScreen::keyedSmallCopy(SDL_Rect rect, const SDL_Rect* part, SmallCopy copy,
+                                        bool painted) {
+    const int x = rect.x, y = rect.y, pw = copy.w, ph = copy.h;
     // Its image and target are kept from capture to capture (a game's snapshot is the same
     // size as the last), so that frame does not fault fresh pages in; both are painted
     // over whole each time.
@@ -101,34 +117,22 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     }
     SDL_FillRect(small, nullptr, 0);
     bool read = true;
-    if (c.onSurface) {
+    if (part) {
         // What lies beyond the surface stays transparent, as in the whole picture.
-        const int left = int(std::floor((c.part.x - x) * shownScale));
-        const int top = int(std::floor((c.part.y - y) * shownScale));
-        const int right = std::min(pw, int(std::ceil((c.part.x + c.part.w - x) * shownScale)));
-        const int bottom = std::min(ph, int(std::ceil((c.part.y + c.part.h - y) * shownScale)));
+        const double scale = copy.scale;
+        const int left = int(std::floor((part->x - x) * scale));
+        const int top = int(std::floor((part->y - y) * scale));
+        const int right = std::min(pw, int(std::ceil((part->x + part->w - x) * scale)));
+        const int bottom = std::min(ph, int(std::ceil((part->y + part->h - y) * scale)));
         const SDL_Rect into{left, top, right - left, bottom - top};
-        if (!shrinkWindow(c.part, into, small)) {
-            int tw = 0, th = 0;
-            if (smallTarget_ && (SDL_QueryTexture(smallTarget_, nullptr, nullptr, &tw, &th) != 0 ||
-                                 tw != pw || th != ph)) {
-                SDL_DestroyTexture(smallTarget_);
-                smallTarget_ = nullptr;
-            }
-            if (!smallTarget_) smallTarget_ = makeTarget(pw, ph, false);
-            SDL_Texture* target = smallTarget_;
+        if (!shrinkWindow(*part, into, small)) {
+            SDL_Texture* target = painted ? smallTarget_ : smallTargetFor(copy);
             read = target != nullptr;
             if (target) {
                 // Read back while still bound: binding a target again costs a browser a
                 // wait for its GPU process (it checks the target is complete).
                 TargetScope bind(renderer_, target);
-                SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
-                SDL_RenderClear(renderer_);
-                PixelMap map = mapOnto(view_, size_.w * shownScale, size_.h * shownScale);
-                map.offsetX = -x * shownScale, map.offsetY = -y * shownScale;
-                // What misses the copy costs a GPU's draw calls all the same: left out.
-                const SDL_Rect all{0, 0, pw, ph};
-                paintAgain(c.list, map, &all);
+                if (!painted) paintSmallCopy(x, y, copy);
                 read = readPart(target, {0, 0, pw, ph}, small, 0, 0);
             }
         }
@@ -143,18 +147,75 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
         return nullptr;
     }
     keyOutCorner(small);
-    SharedTexture first = textureFromPixels(static_cast<const std::uint8_t*>(small->pixels), pw, ph,
+    SharedTexture keyed = textureFromPixels(static_cast<const std::uint8_t*>(small->pixels), pw, ph,
                                             small->pitch, renderer_);
-    if (!first) {
+    if (!keyed)
         log_.line("screen: cannot make a texture of a capture: " + std::string(SDL_GetError()));
-        return nullptr;
+    return keyed;
+}
+
+SdlScreen::SmallCopy SdlScreen::smallCopyOf(int w, int h, double shownScale) const {
+    const Letterbox shown = letterbox();
+    if (shown.scale > 0 && shown.scale < 1) shownScale *= shown.scale;
+    return {std::max(1, int(std::ceil(w * shownScale))),
+            std::max(1, int(std::ceil(h * shownScale))), shownScale};
+}
+
+SDL_Texture* SdlScreen::smallTargetFor(SmallCopy copy) {
+    int tw = 0, th = 0;
+    if (smallTarget_ && (SDL_QueryTexture(smallTarget_, nullptr, nullptr, &tw, &th) != 0 ||
+                         tw != copy.w || th != copy.h)) {
+        SDL_DestroyTexture(smallTarget_);
+        smallTarget_ = nullptr;
     }
-    auto late = std::make_shared<LateTexture>();
-    c.late = late;
-    auto sprite = std::make_unique<Sprite>(name, w, h, originX, originY);
-    sprite->addLateFrame(std::move(first), std::move(late));
-    captures_.push_back(std::move(capture));
-    return sprite;
+    if (!smallTarget_) smallTarget_ = makeTarget(copy.w, copy.h, false);
+    return smallTarget_;
+}
+
+void SdlScreen::paintSmallCopy(int x, int y, SmallCopy copy) {
+    SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
+    SDL_RenderClear(renderer_);
+    PixelMap map = mapOnto(view_, size_.w * copy.scale, size_.h * copy.scale);
+    map.offsetX = -x * copy.scale, map.offsetY = -y * copy.scale;
+    // What misses the copy costs a GPU's draw calls all the same: left out.
+    const SDL_Rect all{0, 0, copy.w, copy.h};
+    paintAgain(list_, map, &all);
+}
+
+void SdlScreen::expectCapture(int x, int y, int w, int h, double shownScale) {
+    expected_ = {};
+    if (!(shownScale > 0 && shownScale < 1) || w <= 0 || h <= 0) return;
+    expected_.rect = {x, y, w, h};
+    expected_.copy.scale = shownScale;  // as asked, until the frame is painted
+    expected_.frame = frameCount_ + 1;
+}
+
+void SdlScreen::makeExpectedCopy() {
+    Expected& e = expected_;
+    if (e.frame != frameCount_ || e.painted || e.keyed || !ready_) return;
+    const SDL_Rect whole{0, 0, size_.w, size_.h};
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&e.rect, &whole, &part)) return;
+    e.copy = smallCopyOf(e.rect.w, e.rect.h, e.copy.scale);
+    e.view = view_;
+    e.surface = size_;
+    if (software_ && windowHolds_) {
+        // The window holds the frame as painted: the copy is shrunk from it, keyed, whole.
+        e.keyed = keyedSmallCopy(e.rect, &part, e.copy, false);
+        return;
+    }
+    SDL_Texture* target = smallTargetFor(e.copy);
+    if (!target) return;
+    {
+        TargetScope bind(renderer_, target);
+        if (!bind.ok()) return;
+        paintSmallCopy(e.rect.x, e.rect.y, e.copy);
+    }
+    // Handed to the GPU now, so that it is drawn by the time the capture reads it (read
+    // back as it ends, it would wait for the GPU to draw the frame and the copy).
+    SDL_RenderFlush(renderer_);
+    if (glFlush_) glFlush_();
+    e.painted = true;
 }
 
 bool SdlScreen::shrinkWindow(SDL_Rect part, SDL_Rect into, SDL_Surface* small) {
