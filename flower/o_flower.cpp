@@ -197,6 +197,10 @@ void o_flower::growRings() {
 }
 
 void o_flower::onEndStep() {
+    // The snapshot comes in the next frame, of the frame drawn now: the screen may make
+    // the thumbnail's first copy as this frame ends, off the snapshot's own frame.
+    if (alarm[0] == 1)
+        world().platform().screen().expectCapture(kSnapX, kSnapY, kSnapW, kSnapH, kShareScale);
     for (int ring = 0; ring < kRings; ++ring) {
         const auto xs = ringX(ring);
         const auto ys = ringY(ring);

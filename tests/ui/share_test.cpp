@@ -159,6 +159,27 @@ TEST_F(Snapshot, TenFramesAfterTheBloomAShareButtonShowsTheFlowersPicture) {
     EXPECT_NE(std::find(written.begin(), written.end(), folder.path + "/share.png"), written.end());
 }
 
+TEST_F(Snapshot, TheFrameBeforeItTellsTheScreenTheSnapshotIsComing) {
+    // So that the screen can make the thumbnail's first copy as that frame ends. Told in
+    // any other frame, the copy would be of the wrong frame and made for nothing.
+    auto& expected = tw.platform.nullScreen().expected;
+    int frames = 0, toldIn = -1;
+    while (!tw.world.exists<o_share_button>() && frames < 300) {
+        const std::size_t before = expected.size();
+        tw.frames(1), ++frames;
+        if (expected.size() != before) toldIn = frames;
+    }
+    ASSERT_TRUE(tw.world.exists<o_share_button>());
+    ASSERT_EQ(expected.size(), 1u) << "once";
+    EXPECT_EQ(toldIn, frames - 1) << "in the frame before the snapshot's";
+    const auto& e = expected[0];
+    EXPECT_EQ(e.x, 0);
+    EXPECT_EQ(e.y, 100);
+    EXPECT_EQ(e.w, 800);
+    EXPECT_EQ(e.h, 1000);
+    EXPECT_EQ(e.shownScale, 0.2);
+}
+
 TEST_F(Snapshot, ATakenSnapshotReplacesTheButtonAndThePicture) {
     tw.frames(200);
     ASSERT_EQ(tw.world.count<o_share_button>(), 1);

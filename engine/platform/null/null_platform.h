@@ -3,6 +3,8 @@
 // questions, HTTP requests and ads calls go to the journal only (recording_services.h).
 #pragma once
 
+#include <vector>
+
 #include "engine/platform/platform.h"
 #include "engine/platform/recording_audio.h"
 #include "engine/platform/recording_services.h"
@@ -25,9 +27,19 @@ public:
         return captureSurface(x, y, w, h, name, originX, originY);
     }
 
+    // Records what it is told of captures to come.
+    void expectCapture(int x, int y, int w, int h, double shownScale) override {
+        expected.push_back({x, y, w, h, shownScale});
+    }
+
     // Saves fail (logged nowhere, journaled never), as on a file area that cannot be
     // written.
     bool failWrites = false;
+    struct Expected {
+        int x, y, w, h;
+        double shownScale;
+    };
+    std::vector<Expected> expected;  // every expectCapture, in order
 
 private:
     Journal& journal_;
