@@ -22,8 +22,11 @@ namespace {
 // Whole frames (the logic frame and the drawing, presented) around the snapshot, each in
 // a fresh game played to that moment with its last frames drawn, as the player meets
 // it: `flower_snapshot/SnapshotFrame` is the frame whose Alarm 0 takes the snapshot,
-// `flower_snapshot/Frame` the ordinary frame before it (the petals still growing).
-// `framesLeft` is the alarm's count when the timed frame starts: 1 fires it.
+// `flower_snapshot/FrameBefore` the one before it (which tells the screen the snapshot is
+// coming: the screen may paint the thumbnail's first copy as it ends), and
+// `flower_snapshot/Frame` the ordinary frame before those (the petals still growing).
+// `framesLeft` is the alarm's count when the timed frame starts: 1 fires it. The
+// snapshot frame's `copy_ahead` is the share of its runs that found that copy painted.
 // A fresh game played until the flower's snapshot alarm counts `framesLeft`: the logic
 // alone until the head has grown and armed it, then every frame drawn, so the render
 // surface and its caches hold what they would.
@@ -52,9 +55,11 @@ void checkSnapshotTaken(engine::World& world, int framesLeft) {
 void wholeFrameBefore(benchmark::State& state, int framesLeft) {
     bench::BenchGame& game = bench::sharedGame();
     engine::Random random{1};
+    double ahead = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<engine::World> world = playToSnapshot(game, random, framesLeft);
+        ahead += game.platform().sdlScreen().expectedCopyReady() ? 1 : 0;
         state.ResumeTiming();
         world->runFrame({});
         game.drawEngine(*world);
@@ -64,8 +69,10 @@ void wholeFrameBefore(benchmark::State& state, int framesLeft) {
         world.reset();
         state.ResumeTiming();
     }
+    if (framesLeft == 1) state.counters["copy_ahead"] = ahead / double(state.iterations());
 }
 
+void BM_OrdinaryFrame(benchmark::State& state) { wholeFrameBefore(state, 3); }
 void BM_FrameBeforeSnapshot(benchmark::State& state) { wholeFrameBefore(state, 2); }
 void BM_SnapshotWholeFrame(benchmark::State& state) { wholeFrameBefore(state, 1); }
 
@@ -107,7 +114,7 @@ void plainFrameBefore(benchmark::State& state, int framesLeft) {
     }
 }
 
-void BM_SdlDirectFrame(benchmark::State& state) { plainFrameBefore(state, 2); }
+void BM_SdlDirectFrame(benchmark::State& state) { plainFrameBefore(state, 3); }
 void BM_SdlDirectSnapshotFrame(benchmark::State& state) { plainFrameBefore(state, 1); }
 
 // The frames after the snapshot's, in which the screen makes the whole picture: each
@@ -149,7 +156,8 @@ void BM_FramesAfterSnapshot(benchmark::State& state) {
 const bool registered = [] {
     using Run = void (*)(benchmark::State&);
     const std::pair<const char*, Run> all[] = {
-        {"flower_snapshot/Frame", BM_FrameBeforeSnapshot},
+        {"flower_snapshot/Frame", BM_OrdinaryFrame},
+        {"flower_snapshot/FrameBefore", BM_FrameBeforeSnapshot},
         {"flower_snapshot/SnapshotFrame", BM_SnapshotWholeFrame},
         {"flower_snapshot/SdlDirectFrame", BM_SdlDirectFrame},
         {"flower_snapshot/SdlDirectSnapshotFrame", BM_SdlDirectSnapshotFrame},

@@ -131,10 +131,11 @@ scene_tables() {  # key in page.json, what draws -> the scenes' table and the sn
   echo "page's iterations on performance.now(), one timed frame each)"
   jq -r --arg k "$1" '.[$k] | map(split(" ")) | map({key: .[0], value: .}) | from_entries as $t
     | ($t["flower_snapshot/Frame"][1] | tonumber) as $f | ($t["flower_snapshot/SnapshotFrame"][1] | tonumber) as $s
+    | ($t["flower_snapshot/FrameBefore"][1] | tonumber) as $b
     | ($t["flower_snapshot/FramesAfter"] | map(select(startswith("longest_ms="))) | .[0] | sub("longest_ms="; "") | tonumber) as $l
     | ($t["flower_snapshot/SdlDirectFrame"][1] // "-") as $pf | ($t["flower_snapshot/SdlDirectSnapshotFrame"][1] // "-") as $ps
-    | "| ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frames after: mean (ms) | longest (ms) | plain SDL: ordinary (ms) | plain SDL: snapshot (ms) | plain SDL: snapshot / ordinary |\n|---:|---:|---:|---:|---:|---:|---:|---:|",
-      "| \($f) | \($s) | \((($s / $f) * 100 | round) / 100) | \($t["flower_snapshot/FramesAfter"][1]) | \(($l * 100 | round) / 100) | \($pf) | \($ps) | \(if $pf == "-" then "-" else ((($ps | tonumber) / ($pf | tonumber)) * 100 | round) / 100 end) |"' "$WORK/page.json"
+    | "| ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frame before (ms) | before / ordinary | frames after: mean (ms) | longest (ms) | plain SDL: ordinary (ms) | plain SDL: snapshot (ms) | plain SDL: snapshot / ordinary |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
+      "| \($f) | \($s) | \((($s / $f) * 100 | round) / 100) | \($b) | \((($b / $f) * 100 | round) / 100) | \($t["flower_snapshot/FramesAfter"][1]) | \(($l * 100 | round) / 100) | \($pf) | \($ps) | \(if $pf == "-" then "-" else ((($ps | tonumber) / ($pf | tonumber)) * 100 | round) / 100 end) |"' "$WORK/page.json"
 }
 scene_tables scenes "SDL's software renderer on its dummy driver"
 scene_tables scenesWebgl "WebGL on the page's canvas, as the game's page draws: the page's thread"
