@@ -20,18 +20,21 @@
 namespace {
 
 // Whole frames (the logic frame and the drawing, presented) around the snapshot, each in
-// a fresh game played to that moment with its last frames drawn, as the player meets
-// it: `flower_snapshot/SnapshotFrame` is the frame whose Alarm 0 takes the snapshot,
-// `flower_snapshot/FrameBefore` the one before it (which tells the screen the snapshot is
-// coming: the screen may paint the thumbnail's first copy as it ends), and
-// `flower_snapshot/Frame` the ordinary frame before those (the petals still growing).
-// `framesLeft` is the alarm's count when the timed frame starts: 1 fires it. The
-// snapshot frame's `copy_ahead` is the share of its runs that found that copy painted.
-// A fresh game played until the flower's snapshot alarm counts `framesLeft`: the logic
-// alone until the head has grown and armed it, then every frame drawn, so the render
-// surface and its caches hold what they would.
+// a fresh game played to that moment with its last frames drawn, as the player meets it:
+// - `flower_snapshot/SnapshotFrame`: the frame whose Alarm 0 takes the snapshot; its
+//   `copy_ahead` is the share of its runs that found the thumbnail's first copy made;
+// - `flower_snapshot/Frame`: the same frame with the alarm taken away, so no snapshot:
+//   an ordinary frame of the same scene (the petals still growing, so the frames before
+//   are cheaper on a software renderer, which paints what changed);
+// - `flower_snapshot/FrameBefore`: the frame before, which tells the screen the snapshot
+//   is coming (the screen makes the thumbnail's first copy as it ends), and
+//   `flower_snapshot/FrameBeforeAlone` the same frame with the alarm taken away.
+// A fresh game played until the flower's snapshot alarm counts `framesLeft` (1: the
+// next frame fires it): the logic alone until the head has grown and armed it, then
+// every frame drawn, so the render surface and its caches hold what they would. Without
+// `snapshot` the alarm is then taken away.
 std::unique_ptr<engine::World> playToSnapshot(bench::BenchGame& game, engine::Random& random,
-                                              int framesLeft) {
+                                              int framesLeft, bool snapshot) {
     std::unique_ptr<engine::World> world = game.startGame("flower", 1, random);
     const auto alarm = [&world] {
         const o_flower* head = world->first<o_flower>();
@@ -43,45 +46,50 @@ std::unique_ptr<engine::World> playToSnapshot(bench::BenchGame& game, engine::Ra
         world->runFrame({});
         game.drawEngine(*world);
     }
+    if (!snapshot) world->first<o_flower>()->alarm[0] = -1;
     return world;
 }
 
 // Ends the run unless the frame just run took the snapshot exactly when it was to.
-void checkSnapshotTaken(engine::World& world, int framesLeft) {
-    if ((framesLeft == 1) != world.exists<o_share_button>())
+void checkSnapshotTaken(engine::World& world, int framesLeft, bool snapshot) {
+    if ((framesLeft == 1 && snapshot) != world.exists<o_share_button>())
         bench::die("the snapshot was not taken in the frame measured");
 }
 
-void wholeFrameBefore(benchmark::State& state, int framesLeft) {
+void wholeFrame(benchmark::State& state, int framesLeft, bool snapshot = true) {
     bench::BenchGame& game = bench::sharedGame();
     engine::Random random{1};
     double ahead = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<engine::World> world = playToSnapshot(game, random, framesLeft);
+        std::unique_ptr<engine::World> world = playToSnapshot(game, random, framesLeft, snapshot);
         ahead += game.platform().sdlScreen().expectedCopyReady() ? 1 : 0;
         state.ResumeTiming();
         world->runFrame({});
         game.drawEngine(*world);
         state.PauseTiming();
-        checkSnapshotTaken(*world, framesLeft);
+        checkSnapshotTaken(*world, framesLeft, snapshot);
         game.platform().sdlScreen().finishWrites();  // long done when the next game comes
         world.reset();
         state.ResumeTiming();
     }
-    if (framesLeft == 1) state.counters["copy_ahead"] = ahead / double(state.iterations());
+    if (framesLeft == 1 && snapshot)
+        state.counters["copy_ahead"] = ahead / double(state.iterations());
 }
 
-void BM_OrdinaryFrame(benchmark::State& state) { wholeFrameBefore(state, 3); }
-void BM_FrameBeforeSnapshot(benchmark::State& state) { wholeFrameBefore(state, 2); }
-void BM_SnapshotWholeFrame(benchmark::State& state) { wholeFrameBefore(state, 1); }
+void BM_OrdinaryFrame(benchmark::State& state) { wholeFrame(state, 1, false); }
+void BM_SnapshotWholeFrame(benchmark::State& state) { wholeFrame(state, 1); }
+void BM_FrameBeforeAlone(benchmark::State& state) { wholeFrame(state, 2, false); }
+void BM_FrameBeforeSnapshot(benchmark::State& state) { wholeFrame(state, 2); }
 
-// The same two frames drawn by plain SDL (bench_game.h): `flower_snapshot/SdlDirectFrame`
-// draws the ordinary frame's calls; `flower_snapshot/SdlDirectSnapshotFrame` makes the
-// thumbnail a hand-written game would make of the frame drawn last (the calls painted
-// again at the size shown, read back, keyed, made a texture: DirectDrawer::thumbnail) and
-// draws the snapshot frame's calls with it. The logic frames run untimed.
-void plainFrameBefore(benchmark::State& state, int framesLeft) {
+// The snapshot's frame, with and without the snapshot, drawn by plain SDL (bench_game.h):
+// `flower_snapshot/SdlDirectFrame` draws the ordinary frame's calls;
+// `flower_snapshot/SdlDirectSnapshotFrame` makes the thumbnail a hand-written game would make of
+// the frame drawn last (the calls painted again at the size shown, read back, keyed, made a
+// texture: DirectDrawer::thumbnail) and draws the snapshot frame's calls with it. The logic frames
+// run untimed.
+void plainFrame(benchmark::State& state, bool snapshot) {
+    const int framesLeft = 1;
     bench::BenchGame& game = bench::sharedGame();
     engine::Random random{1};
     bench::CallList last(game.platform().canvas()), now(game.platform().canvas());
@@ -89,11 +97,11 @@ void plainFrameBefore(benchmark::State& state, int framesLeft) {
     engine::SdlScreen& screen = game.platform().sdlScreen();
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<engine::World> world = playToSnapshot(game, random, framesLeft);
+        std::unique_ptr<engine::World> world = playToSnapshot(game, random, framesLeft, snapshot);
         last.record(*world);
         world->runFrame({});
         now.record(*world);
-        checkSnapshotTaken(*world, framesLeft);
+        checkSnapshotTaken(*world, framesLeft, snapshot);
         const o_share_button* button = world->first<o_share_button>();
         const engine::Size surface = screen.surfaceSize();
         double scale = button ? button->image_xscale : 1;
@@ -114,8 +122,8 @@ void plainFrameBefore(benchmark::State& state, int framesLeft) {
     }
 }
 
-void BM_SdlDirectFrame(benchmark::State& state) { plainFrameBefore(state, 3); }
-void BM_SdlDirectSnapshotFrame(benchmark::State& state) { plainFrameBefore(state, 1); }
+void BM_SdlDirectFrame(benchmark::State& state) { plainFrame(state, false); }
+void BM_SdlDirectSnapshotFrame(benchmark::State& state) { plainFrame(state, true); }
 
 // The frames after the snapshot's, in which the screen makes the whole picture: each
 // iteration is one of them (the first to the last of a game's, in turn), with the
@@ -158,6 +166,7 @@ const bool registered = [] {
     const std::pair<const char*, Run> all[] = {
         {"flower_snapshot/Frame", BM_OrdinaryFrame},
         {"flower_snapshot/FrameBefore", BM_FrameBeforeSnapshot},
+        {"flower_snapshot/FrameBeforeAlone", BM_FrameBeforeAlone},
         {"flower_snapshot/SnapshotFrame", BM_SnapshotWholeFrame},
         {"flower_snapshot/SdlDirectFrame", BM_SdlDirectFrame},
         {"flower_snapshot/SdlDirectSnapshotFrame", BM_SdlDirectSnapshotFrame},

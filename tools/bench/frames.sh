@@ -53,13 +53,13 @@ run() {  # title, then environment
        | "| \(.[0].scene) | \($m.Logic.t | r(10)) | \($m.Engine.t | r(100)) | \($m.SdlDirect.t | r(100)) | \($m.Engine.t / $m.SdlDirect.t | r(100)) | \($m.Engine.cpu | r(100)) | \(($m.Engine.cpu + $m.Logic.t / 1000) / $floor.cpu | r(100)) | \($m.Engine.painted // "" | if . == "" then . else r(100) end) | \($m.Engine.calls // "" | if . == "" then . else r(10) end) |")' \
     "$WORK/out.json"
   echo
-  echo "| whole frames | ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frame before / ordinary | ordinary CPU (ms) | snapshot CPU (ms) | frames after: mean (ms) | longest (ms) | plain SDL: snapshot / ordinary |"
+  echo "| whole frames | ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frame before / the same not told | ordinary CPU (ms) | snapshot CPU (ms) | frames after: mean (ms) | longest (ms) | plain SDL: snapshot / ordinary |"
   echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   jq -r '
     def r(k): . * k | round / k;
     [.benchmarks[] | select(.aggregate_name == "median" and (.run_name | startswith("flower_snapshot/")))
      | {(.run_name | split("/")[1]): {t: .real_time, cpu: .cpu_time, longest: .longest_ms}}] | add
-    | "| flower_snapshot | \(.Frame.t | r(100)) | \(.SnapshotFrame.t | r(100)) | \(.SnapshotFrame.t / .Frame.t | r(100)) | \(.FrameBefore.t / .Frame.t | r(100)) | \(.Frame.cpu | r(100)) | \(.SnapshotFrame.cpu | r(100)) | \(.FramesAfter.t | r(100)) | \(.FramesAfter.longest | r(100)) | \(.SdlDirectSnapshotFrame.t / .SdlDirectFrame.t | r(100)) |"' \
+    | "| flower_snapshot | \(.Frame.t | r(100)) | \(.SnapshotFrame.t | r(100)) | \(.SnapshotFrame.t / .Frame.t | r(100)) | \(.FrameBefore.t / .FrameBeforeAlone.t | r(100)) | \(.Frame.cpu | r(100)) | \(.SnapshotFrame.cpu | r(100)) | \(.FramesAfter.t | r(100)) | \(.FramesAfter.longest | r(100)) | \(.SdlDirectSnapshotFrame.t / .SdlDirectFrame.t | r(100)) |"' \
     "$WORK/out.json"
   [ -z "${FRAMES_JSON:-}" ] || cp "$WORK/out.json" "$FRAMES_JSON/${title//[ ,]/_}.json"
 }

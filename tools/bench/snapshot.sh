@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The frame the flower's snapshot is taken in, and the frame before it (which may paint
-# the thumbnail's first copy ahead), against an ordinary frame before them (all whole:
-# logic and drawing; bench/snapshot_frames.cpp), for two builds side by side on each
-# render path of frames.sh: ROUNDS rounds, each running every build in turn (REPS
-# interleaved repetitions each), so both meet the same load. Prints per path and build
-# the medians over the rounds and the ratios to the ordinary frame, with the load, and the
-# same for plain SDL drawing the same frames and making the same thumbnail by hand
-# (flower_snapshot/SdlDirect*): what this machine asks of that work whoever does it.
+# The frame the flower's snapshot is taken in against the same frame without the snapshot,
+# and the frame before it (which may make the thumbnail's first copy) against the same
+# frame not told of the snapshot (all whole: logic and drawing; bench/snapshot_frames.cpp),
+# for two builds side by side on each render path of frames.sh: ROUNDS rounds, each
+# running every build in turn (REPS interleaved repetitions each), so both meet the same
+# load. Prints per path and build the medians over the rounds and the ratios, with the
+# load, and the same for plain SDL drawing the same frames and making the same thumbnail
+# by hand (flower_snapshot/SdlDirect*): what this machine asks of that work whoever does
+# it. (A build from before FrameBefore took its ordinary frame as the frame before.)
 #
 #   tools/bench/snapshot.sh BEFORE_BUILD AFTER_BUILD [ROUNDS] [REPS]    (default 3, 3)
 set -euo pipefail
@@ -31,14 +32,14 @@ path() {  # title, then environment
   load_from=$(cut -d' ' -f1 /proc/loadavg)
   for round in $(seq "$ROUNDS"); do
     for i in 0 1; do
-      env "$@" "${BUILDS[$i]}/bench/petals_bench" --benchmark_filter='^flower_snapshot/(Frame|FrameBefore|SnapshotFrame|SdlDirectFrame|SdlDirectSnapshotFrame)/' \
+      env "$@" "${BUILDS[$i]}/bench/petals_bench" --benchmark_filter='^flower_snapshot/(Frame|FrameBefore|FrameBeforeAlone|SnapshotFrame|SdlDirectFrame|SdlDirectSnapshotFrame)/' \
         --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
         --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
         --benchmark_format=json >"$WORK/out.json" 2>"$WORK/err.txt" || { cat "$WORK/err.txt" >&2; exit 1; }
       jq -r --arg b "$i" '[.benchmarks[] | select(.aggregate_name == "median")
           | {(.run_name | split("/")[1]): .real_time}] | add
           | "\($b) \(.Frame) \(.SnapshotFrame) \(.SnapshotFrame / .Frame) "
-            + (if .FrameBefore then "\(.FrameBefore) \(.FrameBefore / .Frame) " else "- - " end)
+            + (if .FrameBefore then "\(.FrameBefore) \(.FrameBefore / .FrameBeforeAlone) " else "- - " end)
             + (if .SdlDirectFrame
             then "\(.SdlDirectFrame) \(.SdlDirectSnapshotFrame) \(.SdlDirectSnapshotFrame / .SdlDirectFrame)"
             else "- - -" end)' "$WORK/out.json" >>"$WORK/rows"  # "-": a build without that benchmark
@@ -61,7 +62,7 @@ path() {  # title, then environment
   done
 }
 
-echo "| path | build | load | ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frame before (ms) | before / ordinary | plain SDL: ordinary (ms) | plain SDL: snapshot (ms) | plain SDL: snapshot / ordinary |"
+echo "| path | build | load | ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frame before (ms) | frame before / the same frame not told | plain SDL: ordinary (ms) | plain SDL: snapshot (ms) | plain SDL: snapshot / ordinary |"
 echo "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 path "software renderer, dummy window"
 path "pure CPU path, X window" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \

@@ -18,9 +18,10 @@
 #   drawing) and once as whole frames (the GPU's work included, as the desktop's figures
 #   hold llvmpipe's): the engine
 #   against plain SDL drawing the same recorded calls, compiled into the same page,
-#   against 1.1 times, and the frame the flower's snapshot is taken in against the
-#   ordinary frame before it (bench/snapshot_frames.cpp), against 1.5 times, beside plain
-#   SDL drawing the same frames and making the same thumbnail by hand;
+#   against 1.1 times, and the frame the flower's snapshot is taken in against the same
+#   frame without it, and the frame before (which makes the thumbnail's first copy)
+#   against the same frame not told (bench/snapshot_frames.cpp), against 1.5 times,
+#   beside plain SDL drawing the same frames and making the same thumbnail by hand;
 # - the offline copy (tools/bench/web_offline.mjs): the site against the same site
 #   without its service worker, `pairs` times in turn: the first visit's first frame, the
 #   next start's (from the offline copy, or the server again), and the frames while the
@@ -131,11 +132,11 @@ scene_tables() {  # key in page.json, what draws -> the scenes' table and the sn
   echo "page's iterations on performance.now(), one timed frame each)"
   jq -r --arg k "$1" '.[$k] | map(split(" ")) | map({key: .[0], value: .}) | from_entries as $t
     | ($t["flower_snapshot/Frame"][1] | tonumber) as $f | ($t["flower_snapshot/SnapshotFrame"][1] | tonumber) as $s
-    | ($t["flower_snapshot/FrameBefore"][1] | tonumber) as $b
+    | ($t["flower_snapshot/FrameBefore"][1] | tonumber) as $b | ($t["flower_snapshot/FrameBeforeAlone"][1] | tonumber) as $ba
     | ($t["flower_snapshot/FramesAfter"] | map(select(startswith("longest_ms="))) | .[0] | sub("longest_ms="; "") | tonumber) as $l
     | ($t["flower_snapshot/SdlDirectFrame"][1] // "-") as $pf | ($t["flower_snapshot/SdlDirectSnapshotFrame"][1] // "-") as $ps
-    | "| ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frame before (ms) | before / ordinary | frames after: mean (ms) | longest (ms) | plain SDL: ordinary (ms) | plain SDL: snapshot (ms) | plain SDL: snapshot / ordinary |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
-      "| \($f) | \($s) | \((($s / $f) * 100 | round) / 100) | \($b) | \((($b / $f) * 100 | round) / 100) | \($t["flower_snapshot/FramesAfter"][1]) | \(($l * 100 | round) / 100) | \($pf) | \($ps) | \(if $pf == "-" then "-" else ((($ps | tonumber) / ($pf | tonumber)) * 100 | round) / 100 end) |"' "$WORK/page.json"
+    | "| ordinary frame (ms) | snapshot frame (ms) | snapshot / ordinary | frame before (ms) | frame before / the same not told | frames after: mean (ms) | longest (ms) | plain SDL: ordinary (ms) | plain SDL: snapshot (ms) | plain SDL: snapshot / ordinary |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
+      "| \($f) | \($s) | \((($s / $f) * 100 | round) / 100) | \($b) | \((($b / $ba) * 100 | round) / 100) | \($t["flower_snapshot/FramesAfter"][1]) | \(($l * 100 | round) / 100) | \($pf) | \($ps) | \(if $pf == "-" then "-" else ((($ps | tonumber) / ($pf | tonumber)) * 100 | round) / 100 end) |"' "$WORK/page.json"
 }
 scene_tables scenes "SDL's software renderer on its dummy driver"
 scene_tables scenesWebgl "WebGL on the page's canvas, as the game's page draws: the page's thread"
