@@ -49,8 +49,6 @@ SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool pr
     } else {
         painter_.useBatches(true);
         painter_.useScaledCopies(true);
-        if (std::strncmp(info.name, "opengl", 6) == 0)
-            glFlush_ = reinterpret_cast<GlFlush>(SDL_GL_GetProcAddress("glFlush"));
     }
 }
 
@@ -251,11 +249,13 @@ void SdlScreen::endFrame() {
     if (direct_ && whole) blackBars(output_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     windowHolds_ = direct_;
+    // The copy a capture expects of this frame, made before the present so that the GPU
+    // draws it with the frame, not while the capture waits to read it.
+    makeExpectedCopy();
     if (!present_) {
         // SDL keeps drawing commands queued until a present; with none to come it would
         // queue every frame of the run (memory, and minutes of work at exit).
         SDL_RenderFlush(renderer_);
-        makeExpectedCopy();
         return;
     }
     if (!direct_) {
@@ -266,7 +266,6 @@ void SdlScreen::endFrame() {
         SDL_RenderCopyF(renderer_, target_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
-    makeExpectedCopy();
 }
 
 void SdlScreen::clearTarget() {

@@ -43,16 +43,16 @@
 // window holds that frame as painted (a software renderer's, between frames), else the
 // commands that reach it painted again, into a target and an image kept from capture to
 // capture. Where the capture was expected (expectCapture, in the frame before), that copy
-// is made as that frame ends, after its present: whole where it is shrunk from the window;
-// elsewhere painted again and handed to the GPU, so that the capture's frame only reads
-// it back, with no wait for the GPU to draw it. The whole picture is made at the beginFrames after
-// the next, one step each, none much more than a millisecond or two: the commands painted again in
-// runs (on a software renderer, where painting is the frame's own work, of about
-// kSoftwareStepPixels; elsewhere all at once), then a band of kRows rows at a time read back (with
-// a row each side, so that the keying's softened edge is the whole picture's), keyed and loaded
-// into a texture, which the sprite takes from then on. The steps depend only on the commands and
-// the rectangle, so a run's frames are the same whatever the machine's speed. A PNG of the same
-// rectangle asked for in the capture's frame gets the same pixels band by band
+// is made as that frame ends, before its present: whole where it is shrunk from the
+// window; elsewhere painted again, so that the GPU draws it with the frame and the
+// capture's frame only reads it back, with no wait for the GPU to draw it. The whole picture is
+// made at the beginFrames after the next, one step each, none much more than a millisecond or two:
+// the commands painted again in runs (on a software renderer, where painting is the frame's own
+// work, of about kSoftwareStepPixels; elsewhere all at once), then a band of kRows rows at a time
+// read back (with a row each side, so that the keying's softened edge is the whole picture's),
+// keyed and loaded into a texture, which the sprite takes from then on. The steps depend only on
+// the commands and the rectangle, so a run's frames are the same whatever the machine's speed. A
+// PNG of the same rectangle asked for in the capture's frame gets the same pixels band by band
 // (host::startPngStream), so the whole picture is never held in memory beside its texture.
 #pragma once
 
@@ -158,9 +158,9 @@ public:
     std::unique_ptr<Sprite> captureSurfaceKeyedInSteps(int x, int y, int w, int h,
                                                        const std::string& name, double originX,
                                                        double originY, double shownScale) override;
-    // See above: the copy is made as the frame drawn next ends, after its present. Shrunk
-    // from the window (a software renderer's), it is made whole then; painted again, it is
-    // painted and handed to the GPU then, and the capture only reads it back.
+    // See above: the copy is made as the frame drawn next ends, before its present. Shrunk
+    // from the window (a software renderer's), it is made whole then; painted again, it
+    // is drawn with that frame, and the capture only reads it back.
     void expectCapture(int x, int y, int w, int h, double shownScale) override;
     // Whether the copy expected is painted, waiting for its capture.
     bool expectedCopyReady() const {
@@ -294,7 +294,7 @@ private:
     // `painted` says it is already) and read back. Null (logged) when it cannot be made.
     SharedTexture keyedSmallCopy(SDL_Rect rect, const SDL_Rect* part, SmallCopy copy, bool painted);
     // Makes the copy expected (expectCapture) as its frame ends: keyed whole where it is
-    // shrunk from the window (a software renderer's), else painted and handed to the GPU.
+    // shrunk from the window (a software renderer's), else painted into smallTarget_.
     void makeExpectedCopy();
     // The small copy of a keyed capture in steps shrunk from the window's pixels of the
     // surface's `part` into the `into` rectangle of `small` (RGBA32), where the window
@@ -371,13 +371,6 @@ private:
         SharedTexture keyed;
     } expected_;
     long long frameCount_ = 0;  // frames begun, to know a capture's own frame
-    // An OpenGL renderer's glFlush, which starts the GPU on what SDL has handed it.
-#if defined(_WIN32) && !defined(_WIN64)
-    using GlFlush = void(__stdcall*)();  // OpenGL's own calling convention there
-#else
-    using GlFlush = void (*)();
-#endif
-    GlFlush glFlush_ = nullptr;
 };
 
 }  // namespace engine

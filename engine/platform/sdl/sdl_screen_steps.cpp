@@ -200,21 +200,17 @@ void SdlScreen::makeExpectedCopy() {
     e.view = view_;
     e.surface = size_;
     if (software_ && windowHolds_) {
-        // The window holds the frame as painted: the copy is shrunk from it, keyed, whole.
+        // The window holds the frame as painted once SDL has run its queue of commands:
+        // the copy is shrunk from it, keyed, whole.
+        SDL_RenderFlush(renderer_);
         e.keyed = keyedSmallCopy(e.rect, &part, e.copy, false);
         return;
     }
     SDL_Texture* target = smallTargetFor(e.copy);
     if (!target) return;
-    {
-        TargetScope bind(renderer_, target);
-        if (!bind.ok()) return;
-        paintSmallCopy(e.rect.x, e.rect.y, e.copy);
-    }
-    // Handed to the GPU now, so that it is drawn by the time the capture reads it (read
-    // back as it ends, it would wait for the GPU to draw the frame and the copy).
-    SDL_RenderFlush(renderer_);
-    if (glFlush_) glFlush_();
+    TargetScope bind(renderer_, target);
+    if (!bind.ok()) return;
+    paintSmallCopy(e.rect.x, e.rect.y, e.copy);
     e.painted = true;
 }
 
