@@ -5,8 +5,9 @@
 # window-sized picture copied and presented, bench/frame_floor.cpp, its own row), the
 # share of the window's pixels painted in a frame where only changes are painted (the
 # software paths) and the painter's draw calls in a frame; then
-# the frame the flower's snapshot is taken in beside the ordinary frame before it, both
-# whole (logic and drawing), the frames after it that make its picture whole (their
+# the frame the flower's snapshot is taken in beside the same frame without the snapshot,
+# and the frame before it (which makes the thumbnail's first copy) against the same frame
+# not told, all whole (logic and drawing), the frames after it that make its picture whole (their
 # mean and the longest), and plain SDL's snapshot frame against its ordinary one (the same
 # thumbnail made by hand). Medians of interleaved repetitions (the machine may be busy
 # with other work).
