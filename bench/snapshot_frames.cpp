@@ -19,16 +19,6 @@
 
 namespace {
 
-// Whole frames (the logic frame and the drawing, presented) around the snapshot, each in
-// a fresh game played to that moment with its last frames drawn, as the player meets it:
-// - `flower_snapshot/SnapshotFrame`: the frame whose Alarm 0 takes the snapshot; its
-//   `copy_ahead` is the share of its runs that found the thumbnail's first copy made;
-// - `flower_snapshot/Frame`: the same frame with the alarm taken away, so no snapshot:
-//   an ordinary frame of the same scene (the petals still growing, so the frames before
-//   are cheaper on a software renderer, which paints what changed);
-// - `flower_snapshot/FrameBefore`: the frame before, which tells the screen the snapshot
-//   is coming (the screen makes the thumbnail's first copy as it ends), and
-//   `flower_snapshot/FrameBeforeAlone` the same frame with the alarm taken away.
 // A fresh game played until the flower's snapshot alarm counts `framesLeft` (1: the
 // next frame fires it): the logic alone until the head has grown and armed it, then
 // every frame drawn, so the render surface and its caches hold what they would. Without
@@ -56,6 +46,16 @@ void checkSnapshotTaken(engine::World& world, int framesLeft, bool snapshot) {
         bench::die("the snapshot was not taken in the frame measured");
 }
 
+// Whole frames (the logic frame and the drawing, presented) around the snapshot, each in
+// a fresh game played to that moment with its last frames drawn, as the player meets it:
+// - `flower_snapshot/SnapshotFrame`: the frame whose Alarm 0 takes the snapshot; its
+//   `copy_ahead` is the share of its runs that found the thumbnail's first copy made;
+// - `flower_snapshot/Frame`: the same frame with the alarm taken away, so no snapshot:
+//   an ordinary frame of the same scene (the petals still growing, so the frames before
+//   are cheaper on a software renderer, which paints what changed);
+// - `flower_snapshot/FrameBefore`: the frame before, which tells the screen the snapshot
+//   is coming (the screen makes the thumbnail's first copy as it ends), and
+//   `flower_snapshot/FrameBeforeAlone` the same frame with the alarm taken away.
 void wholeFrame(benchmark::State& state, int framesLeft, bool snapshot = true) {
     bench::BenchGame& game = bench::sharedGame();
     engine::Random random{1};
@@ -84,10 +84,10 @@ void BM_FrameBeforeSnapshot(benchmark::State& state) { wholeFrame(state, 2); }
 
 // The snapshot's frame, with and without the snapshot, drawn by plain SDL (bench_game.h):
 // `flower_snapshot/SdlDirectFrame` draws the ordinary frame's calls;
-// `flower_snapshot/SdlDirectSnapshotFrame` makes the thumbnail a hand-written game would make of
-// the frame drawn last (the calls painted again at the size shown, read back, keyed, made a
-// texture: DirectDrawer::thumbnail) and draws the snapshot frame's calls with it. The logic frames
-// run untimed.
+// `flower_snapshot/SdlDirectSnapshotFrame` makes the thumbnail a hand-written game would
+// make of the frame drawn last (the calls painted again at the size shown, read back,
+// keyed, made a texture: DirectDrawer::thumbnail) and draws the snapshot frame's calls
+// with it. The logic frames run untimed.
 void plainFrame(benchmark::State& state, bool snapshot) {
     const int framesLeft = 1;
     bench::BenchGame& game = bench::sharedGame();

@@ -7,9 +7,9 @@
 # software paths) and the painter's draw calls in a frame; then
 # the frame the flower's snapshot is taken in beside the same frame without the snapshot,
 # and the frame before it (which makes the thumbnail's first copy) against the same frame
-# not told, all whole (logic and drawing), the frames after it that make its picture whole (their
-# mean and the longest), and plain SDL's snapshot frame against its ordinary one (the same
-# thumbnail made by hand). Medians of interleaved repetitions (the machine may be busy
+# not told, all whole (logic and drawing), the frames after it that make its picture
+# whole (their mean and the longest), and plain SDL's snapshot frame against its ordinary
+# one (the same thumbnail made by hand). Medians of interleaved repetitions (the machine may be busy
 # with other work).
 #
 #   tools/bench/frames.sh [BUILD_DIR] [REPETITIONS]     (default build/release, 9)

@@ -45,14 +45,15 @@
 // capture. Where the capture was expected (expectCapture, in the frame before), that copy
 // is made as that frame ends, before its present: whole where it is shrunk from the
 // window; elsewhere painted again, so that the GPU draws it with the frame and the
-// capture's frame only reads it back, with no wait for the GPU to draw it. The whole picture is
-// made at the beginFrames after the next, one step each, none much more than a millisecond or two:
-// the commands painted again in runs (on a software renderer, where painting is the frame's own
-// work, of about kSoftwareStepPixels; elsewhere all at once), then a band of kRows rows at a time
-// read back (with a row each side, so that the keying's softened edge is the whole picture's),
-// keyed and loaded into a texture, which the sprite takes from then on. The steps depend only on
-// the commands and the rectangle, so a run's frames are the same whatever the machine's speed. A
-// PNG of the same rectangle asked for in the capture's frame gets the same pixels band by band
+// capture's frame only reads it back, with no wait for the GPU to draw it. The whole
+// picture is made at the beginFrames after the next, one step each, none much more than a
+// millisecond or two: the commands painted again in runs (on a software renderer, where
+// painting is the frame's own work, of about kSoftwareStepPixels; elsewhere all at once),
+// then a band of kRows rows at a time read back (with a row each side, so that the
+// keying's softened edge is the whole picture's), keyed and loaded into a texture, which
+// the sprite takes from then on. The steps depend only on the commands and the rectangle,
+// so a run's frames are the same whatever the machine's speed. A PNG of the same rectangle
+// asked for in the capture's frame gets the same pixels band by band
 // (host::startPngStream), so the whole picture is never held in memory beside its texture.
 #pragma once
 
@@ -358,11 +359,13 @@ private:
     // A keyed capture in steps' first copy, read back from its target (kept, see there).
     SDL_Surface* smallImage_ = nullptr;
     SDL_Texture* smallTarget_ = nullptr;
-    // The copy expectCapture asked for of the frame `frame`, made as that frame ended
-    // (makeExpectedCopy) of list_ drawn through `view` on a surface of `surface`: painted
-    // into smallTarget_, or keyed whole. Dropped when the next frame begins.
+    // The copy expectCapture asked for (of `rect` at `shownScale`) of the frame `frame`,
+    // made as that frame ended (makeExpectedCopy) of list_ drawn through `view` on a
+    // surface of `surface`: painted into smallTarget_, or keyed whole. Dropped when the
+    // next frame begins.
     struct Expected {
         SDL_Rect rect{};
+        double shownScale = 0;
         SmallCopy copy;
         Camera view;
         Size surface;

@@ -81,8 +81,7 @@ std::unique_ptr<Sprite> SdlScreen::captureSurfaceKeyedInSteps(int x, int y, int 
     // The copy shown until the picture is whole (keyedSmallCopy), made already, or painted,
     // when it was expected of this very frame as it is now asked.
     const SmallCopy copy = smallCopyOf(w, h, shownScale);
-    Expected ahead = std::move(expected_);
-    expected_ = {};
+    Expected ahead = std::exchange(expected_, {});
     const bool asExpected = ahead.frame == frameCount_ && SDL_RectEquals(&ahead.rect, &c.rect) &&
                             ahead.copy == copy && ahead.view == view_ && ahead.surface == size_;
     SharedTexture first = asExpected && ahead.keyed
@@ -126,7 +125,7 @@ SharedTexture SdlScreen::keyedSmallCopy(SDL_Rect rect, const SDL_Rect* part, Sma
         const int bottom = std::min(ph, int(std::ceil((part->y + part->h - y) * scale)));
         const SDL_Rect into{left, top, right - left, bottom - top};
         if (!shrinkWindow(*part, into, small)) {
-            SDL_Texture* target = painted ? smallTarget_ : smallTargetFor(copy);
+            SDL_Texture* target = smallTargetFor(copy);  // kept when `painted`: the same size
             read = target != nullptr;
             if (target) {
                 // Read back while still bound: binding a target again costs a browser a
@@ -186,7 +185,7 @@ void SdlScreen::expectCapture(int x, int y, int w, int h, double shownScale) {
     expected_ = {};
     if (!(shownScale > 0 && shownScale < 1) || w <= 0 || h <= 0) return;
     expected_.rect = {x, y, w, h};
-    expected_.copy.scale = shownScale;  // as asked, until the frame is painted
+    expected_.shownScale = shownScale;
     expected_.frame = frameCount_ + 1;
 }
 
@@ -196,7 +195,7 @@ void SdlScreen::makeExpectedCopy() {
     const SDL_Rect whole{0, 0, size_.w, size_.h};
     SDL_Rect part;
     if (!SDL_IntersectRect(&e.rect, &whole, &part)) return;
-    e.copy = smallCopyOf(e.rect.w, e.rect.h, e.copy.scale);
+    e.copy = smallCopyOf(e.rect.w, e.rect.h, e.shownScale);
     e.view = view_;
     e.surface = size_;
     if (software_ && windowHolds_) {
