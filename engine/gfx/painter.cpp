@@ -122,14 +122,32 @@ void Painter::paintAll(const DrawList& list, const PixelMap& map, const SDL_Rect
     flush();
 }
 
-bool Painter::covers(const DrawCommand& c, const PixelMap& map, const SDL_Rect& rect) {
-    if (c.kind != DrawCommand::Kind::Image || !c.texture || !c.opaque || c.uniform ||
-        c.alpha != 255 || std::fmod(c.angle, 360.0) != 0)
+bool Painter::replaces(const DrawCommand& c, const PixelMap& map, SDL_Rect& out) {
+    Placed p;
+    if (c.kind != DrawCommand::Kind::Image || !c.opaque || c.uniform || c.alpha != 255 ||
+        !place(c, map, p) || !p.upright)
         return false;
-    const double ax = c.xscale * map.kx, ay = c.yscale * map.ky;
-    const double left = map.px(c.x) - c.originX * ax, top = map.py(c.y) - c.originY * ay;
-    return left <= rect.x - 1 && top <= rect.y - 1 && left + c.w * ax >= rect.x + rect.w + 1 &&
-           top + c.h * ay >= rect.y + rect.h + 1;
+    const SDL_FRect& d = p.dst;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.w) || !std::isfinite(d.h))
+        return false;
+    static constexpr double kLimit = 1 << 28;  // far beyond any target, and within an int
+    const auto whole = [](double v) { return int(std::clamp(v, -kLimit, kLimit)); };
+    // A software renderer lands an upright image on the pixels its rectangle gives with
+    // each of its figures truncated (so does the pose cache); a GPU paints the pixels
+    // whose centres lie inside it. Those reached both ways are replaced on any renderer.
+    const int left = std::max(whole(d.x), whole(std::ceil(d.x - 0.5)));
+    const int top = std::max(whole(d.y), whole(std::ceil(d.y - 0.5)));
+    const int right = std::min(whole(d.x) + whole(d.w), whole(std::ceil(double(d.x) + d.w - 0.5)));
+    const int bottom = std::min(whole(d.y) + whole(d.h), whole(std::ceil(double(d.y) + d.h - 0.5)));
+    if (right <= left || bottom <= top) return false;
+    out = {left, top, right - left, bottom - top};
+    return true;
+}
+
+bool Painter::covers(const DrawCommand& c, const PixelMap& map, const SDL_Rect& rect) {
+    SDL_Rect replaced;
+    return replaces(c, map, replaced) && replaced.x <= rect.x && replaced.y <= rect.y &&
+           replaced.x + replaced.w >= rect.x + rect.w && replaced.y + replaced.h >= rect.y + rect.h;
 }
 
 SDL_Rect Painter::bounds(const DrawCommand& c, const PixelMap& map) {
@@ -157,7 +175,7 @@ SDL_Rect Painter::bounds(const DrawCommand& c, const PixelMap& map) {
         return {};
     // Two pixels to spare: rounding to whole pixels, and smoothing reaching past an edge.
     const auto whole = [](double v) {
-        constexpr double kLimit = 1 << 28;  // far beyond any target, and within an int
+        static constexpr double kLimit = 1 << 28;  // far beyond any target, and within an int
         return int(std::clamp(v, -kLimit, kLimit));
     };
     const int x0 = whole(std::floor(left)) - 2, top0 = whole(std::floor(top)) - 2;

@@ -70,8 +70,10 @@ public:
     // Counts `command` as painted in this frame without painting it (its pixels are on
     // the target already), so the pose cache keeps its pose.
     void keep(const DrawCommand& command, const PixelMap& map);
-    // Whether `command` replaces every pixel of `rect` (target pixels) through `map`: an
-    // opaque image drawn upright at full alpha (so copied) that reaches a pixel beyond it.
+    // The target pixels `command` replaces through `map`, on any renderer: those an opaque
+    // image drawn upright at full alpha (so copied) lands on. False when it replaces none.
+    static bool replaces(const DrawCommand& command, const PixelMap& map, SDL_Rect& out);
+    // Whether `command` replaces every pixel of `rect` (target pixels) through `map`.
     static bool covers(const DrawCommand& command, const PixelMap& map, const SDL_Rect& rect);
     // A frame has been drawn: the batch goes out and the pose cache and scaled copies let
     // go of what they did not draw.

@@ -95,6 +95,12 @@ const Story kStories[] = {
      [](int k) {
          return k < 6 ? kRoom : Camera{120, 200, 800, 1280};
      }},
+    // The background a fraction of a pixel short of the right and bottom edges: the
+    // frame's colour shows in the last column and row, though nothing else fills them.
+    {"background_short_of_the_edges", nullptr, nullptr,
+     [](int) {
+         return Camera{0.3, 0.45, 800.4, 1280.6};
+     }},
     {"surface_of_another_shape_letterboxed",
      [](Played& run, int k) {
          // Wider, then back: the bars move from above and below to the sides and back.

@@ -361,12 +361,30 @@ void SdlScreen::paintArea(const SDL_Rect& rect) {
         --first;
     } else {
         painter_.flush();
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, list_.clear.r, list_.clear.g, list_.clear.b, 255);
-        SDL_RenderFillRect(renderer_, &rect);
+        fillBelow(list_, map_, rect, 0);
     }
     for (std::size_t i = first; i < list_.commands.size(); ++i)
         if (SDL_HasIntersection(&painted_[i].box, &rect)) painter_.paint(list_.commands[i], map_);
+}
+
+void SdlScreen::fillBelow(const DrawList& list, const PixelMap& map, const SDL_Rect& rect,
+                          std::size_t first) {
+    // Where the first command painted replaces the pixels (a background), the colour
+    // would only be painted over at once: only the strips around it are filled.
+    SDL_Rect inner{rect.x, rect.y, 0, 0}, replaced;
+    if (first < list.commands.size() && Painter::replaces(list.commands[first], map, replaced))
+        SDL_IntersectRect(&replaced, &rect, &inner);
+    const int right = rect.x + rect.w, bottom = rect.y + rect.h;
+    const int innerRight = inner.x + inner.w, innerBottom = inner.y + inner.h;
+    SDL_Rect strips[4] = {{rect.x, rect.y, rect.w, inner.y - rect.y},
+                          {rect.x, innerBottom, rect.w, bottom - innerBottom},
+                          {rect.x, inner.y, inner.x - rect.x, inner.h},
+                          {innerRight, inner.y, right - innerRight, inner.h}};
+    if (SDL_RectEmpty(&inner)) strips[0] = rect, strips[1] = strips[2] = strips[3] = {};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
+    for (const SDL_Rect& strip : strips)
+        if (strip.w > 0 && strip.h > 0) SDL_RenderFillRect(renderer_, &strip);
 }
 
 Size SdlScreen::outputSize() const {
@@ -451,12 +469,7 @@ bool SdlScreen::paintPart(SDL_Texture* target, const DrawList& list, Camera view
     const PixelMap map = mapOnto(view, surface.w, surface.h);
     // The part starts as the frame's colour, unless the first image covers it whole (a
     // background): filling what is painted over at once would only cost.
-    if (clear &&
-        !(first < list.commands.size() && Painter::covers(list.commands[first], map, part))) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
-        SDL_RenderFillRect(renderer_, &part);
-    }
+    if (clear) fillBelow(list, map, part, first);
     paintAgain(list, map, &part, first, last);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
