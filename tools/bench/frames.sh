@@ -2,7 +2,8 @@
 # The frame benchmarks (bench/scenes.cpp) on each render path, as tables: per scene the
 # logic frame, the engine's frame, plain SDL's frame of the same calls and their ratio,
 # the engine's CPU time (every thread) and the whole frame's CPU against the floor (one
-# window-sized picture copied and presented, bench/frame_floor.cpp, its own row), the
+# window-sized picture copied and presented, bench/frame_floor.cpp, its own row, with the
+# least any SDL program pays to show the fireworks' sparks over it in two rows more), the
 # share of the window's pixels painted in a frame where only changes are painted (the
 # software paths) and the painter's draw calls in a frame; then
 # the frame the flower's snapshot is taken in beside the same frame without the snapshot,
@@ -47,8 +48,10 @@ run() {  # title, then environment
     [.benchmarks[] | select(.aggregate_name == "median")
      | {scene: (.run_name | split("/")[0]), kind: (.run_name | split("/")[1]), t: .real_time, cpu: .cpu_time,
         painted: .painted_share, calls: .draw_calls}]
-    | (map(select(.scene == "floor"))[0]) as $floor
+    | (map(select(.scene == "floor") | {(.kind): .}) | add) as $f | $f.Present as $floor
     | "| floor: one window-sized copy presented | | \($floor.t | r(100)) | | | \($floor.cpu | r(100)) | 1 | | |",
+      "| floor with the peak'"'"'s 500 sparks, upright, untinted | | \($f.Sparks.t | r(100)) | | | \($f.Sparks.cpu | r(100)) | \($f.Sparks.cpu / $floor.cpu | r(100)) | | |",
+      "| floor with the peak'"'"'s 500 sparks, upright, tinted | | \($f.SparksTinted.t | r(100)) | | | \($f.SparksTinted.cpu | r(100)) | \($f.SparksTinted.cpu / $floor.cpu | r(100)) | | |",
       (map(select(.kind == "Logic" or .kind == "Engine" or .kind == "SdlDirect")) | group_by(.scene)[]
        | (map({(.kind): .}) | add) as $m
        | "| \(.[0].scene) | \($m.Logic.t | r(10)) | \($m.Engine.t | r(100)) | \($m.SdlDirect.t | r(100)) | \($m.Engine.t / $m.SdlDirect.t | r(100)) | \($m.Engine.cpu | r(100)) | \(($m.Engine.cpu + $m.Logic.t / 1000) / $floor.cpu | r(100)) | \($m.Engine.painted // "" | if . == "" then . else r(100) end) | \($m.Engine.calls // "" | if . == "" then . else r(10) end) |")' \
