@@ -15,6 +15,11 @@ namespace {
 
 std::uint8_t times(std::uint8_t a, std::uint8_t b) { return std::uint8_t(a * b / 255); }
 
+constexpr double kFarOff = 1 << 28;  // pixels: far beyond any target, and within an int
+
+// A pixel figure as a whole number within an int.
+int whole(double v) { return int(std::clamp(v, -kFarOff, kFarOff)); }
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -122,7 +127,7 @@ void Painter::paintAll(const DrawList& list, const PixelMap& map, const SDL_Rect
     flush();
 }
 
-bool Painter::replaces(const DrawCommand& c, const PixelMap& map, SDL_Rect& out) {
+bool Painter::replaces(const DrawCommand& c, const PixelMap& map, SDL_Rect& out) const {
     Placed p;
     if (c.kind != DrawCommand::Kind::Image || !c.opaque || c.uniform || c.alpha != 255 ||
         !place(c, map, p) || !p.upright)
@@ -130,8 +135,6 @@ bool Painter::replaces(const DrawCommand& c, const PixelMap& map, SDL_Rect& out)
     const SDL_FRect& d = p.dst;
     if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.w) || !std::isfinite(d.h))
         return false;
-    static constexpr double kLimit = 1 << 28;  // far beyond any target, and within an int
-    const auto whole = [](double v) { return int(std::clamp(v, -kLimit, kLimit)); };
     // A software renderer lands an upright image on the pixels its rectangle gives with
     // each of its figures truncated (so does the pose cache); a GPU paints the pixels
     // whose centres lie inside it. Those reached both ways are replaced on any renderer.
@@ -144,7 +147,7 @@ bool Painter::replaces(const DrawCommand& c, const PixelMap& map, SDL_Rect& out)
     return true;
 }
 
-bool Painter::covers(const DrawCommand& c, const PixelMap& map, const SDL_Rect& rect) {
+bool Painter::covers(const DrawCommand& c, const PixelMap& map, const SDL_Rect& rect) const {
     SDL_Rect replaced;
     return replaces(c, map, replaced) && replaced.x <= rect.x && replaced.y <= rect.y &&
            replaced.x + replaced.w >= rect.x + rect.w && replaced.y + replaced.h >= rect.y + rect.h;
@@ -174,10 +177,6 @@ SDL_Rect Painter::bounds(const DrawCommand& c, const PixelMap& map) {
         !std::isfinite(bottom))
         return {};
     // Two pixels to spare: rounding to whole pixels, and smoothing reaching past an edge.
-    const auto whole = [](double v) {
-        static constexpr double kLimit = 1 << 28;  // far beyond any target, and within an int
-        return int(std::clamp(v, -kLimit, kLimit));
-    };
     const int x0 = whole(std::floor(left)) - 2, top0 = whole(std::floor(top)) - 2;
     const int x1 = whole(std::ceil(right)) + 2, bottom1 = whole(std::ceil(bottom)) + 2;
     return {x0, top0, x1 - x0, bottom1 - top0};
@@ -194,12 +193,12 @@ void Painter::letUnheldGo() {
     if (copies_) copies_->letUnheldGo();
 }
 
-bool Painter::place(const DrawCommand& c, const PixelMap& map, Placed& out) {
+bool Painter::place(const DrawCommand& c, const PixelMap& map, Placed& out) const {
     const double ax = c.xscale * map.kx, ay = c.yscale * map.ky;
     if (!c.texture || !(ax > 0) || !(ay > 0) || c.alpha == 0) return false;
     const double atX = map.px(c.x), atY = map.py(c.y);
-    out.dst = {float(atX - c.originX * ax), float(atY - c.originY * ay), float(c.w * ax),
-               float(c.h * ay)};
+    const double left = atX - c.originX * ax, top = atY - c.originY * ay;
+    out.dst = {float(left), float(top), float(c.w * ax), float(c.h * ay)};
     out.pivot = {float(c.originX * ax), float(c.originY * ay)};
     int flip = SDL_FLIP_NONE;
     if (c.flipX) flip |= SDL_FLIP_HORIZONTAL;
@@ -208,6 +207,13 @@ bool Painter::place(const DrawCommand& c, const PixelMap& map, Placed& out) {
     // The game turns counter-clockwise, SDL clockwise (y grows downwards in both).
     out.angle = -c.angle;
     out.upright = std::fmod(c.angle, 360.0) == 0;
+    if (wholePixels_ && out.upright && c.opaque && std::isfinite(left) && std::isfinite(top) &&
+        std::abs(left) < kFarOff && std::abs(top) < kFarOff && c.w * ax < kFarOff &&
+        c.h * ay < kFarOff) {
+        const double x0 = std::round(left), y0 = std::round(top);
+        out.dst = {float(x0), float(y0), float(std::round(left + c.w * ax) - x0),
+                   float(std::round(top + c.h * ay) - y0)};
+    }
     return true;
 }
 
@@ -219,7 +225,7 @@ bool Painter::wouldPose(const DrawCommand& c, const PixelMap& map) const {
     return cache_->wouldPose(c, p.dst, p.pivot, p.angle, p.flip);
 }
 
-bool Painter::cutsExactly(const DrawCommand& c, const PixelMap& map) {
+bool Painter::cutsExactly(const DrawCommand& c, const PixelMap& map) const {
     Placed p;
     if (c.kind != DrawCommand::Kind::Image || !place(c, map, p) || (p.upright && c.uniform))
         return true;

@@ -66,15 +66,21 @@ public:
     // the pixels of the whole painting there, without a kept pose: a fill, or an image
     // copied upright at its own size on whole pixels. A renderer that scales or turns an
     // image as it draws samples it anew from the clip's edge, a little off.
-    static bool cutsExactly(const DrawCommand& command, const PixelMap& map);
+    bool cutsExactly(const DrawCommand& command, const PixelMap& map) const;
     // Counts `command` as painted in this frame without painting it (its pixels are on
     // the target already), so the pose cache keeps its pose.
     void keep(const DrawCommand& command, const PixelMap& map);
     // The target pixels `command` replaces through `map`, on any renderer: those an opaque
     // image drawn upright at full alpha (so copied) lands on. False when it replaces none.
-    static bool replaces(const DrawCommand& command, const PixelMap& map, SDL_Rect& out);
+    bool replaces(const DrawCommand& command, const PixelMap& map, SDL_Rect& out) const;
     // Whether `command` replaces every pixel of `rect` (target pixels) through `map`.
-    static bool covers(const DrawCommand& command, const PixelMap& map, const SDL_Rect& rect);
+    bool covers(const DrawCommand& command, const PixelMap& map, const SDL_Rect& rect) const;
+    // Lands opaque upright images on the pixels between their edges rounded, as a GPU
+    // does, for a software renderer: it truncates a rectangle's corner and size each on
+    // its own, so an image reaching to a fraction of a pixel from the target's edge
+    // (a background on a window of most sizes) would leave the frame's colour showing in
+    // the last row or column.
+    void landOnWholePixels(bool on) { wholePixels_ = on; }
     // A frame has been drawn: the batch goes out and the pose cache and scaled copies let
     // go of what they did not draw.
     void endFrame();
@@ -92,7 +98,7 @@ private:
         SDL_RendererFlip flip;
         bool upright;
     };
-    static bool place(const DrawCommand& c, const PixelMap& map, Placed& out);
+    bool place(const DrawCommand& c, const PixelMap& map, Placed& out) const;
     void paintFill(const DrawCommand& c, const PixelMap& map);
     // Adds the image to the batch (drawing the batch first when its texture or blending
     // differs).
@@ -116,6 +122,7 @@ private:
     std::unique_ptr<PoseCache> cache_;
     std::unique_ptr<ScaledCopies> copies_;
     bool batches_ = false;
+    bool wholePixels_ = false;
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     std::vector<Pending> pending_;

@@ -282,4 +282,53 @@ TEST_F(Frames, ImagesBatchedIntoTrianglesLookLikeImagesDrawnOneByOne) {
     EXPECT_EQ(surface().size(), 800u * 1280u);
 }
 
+// An opaque image reaching the window's edges to within a fraction of a pixel (as a
+// background does on a window of most sizes) covers every pixel: a software renderer
+// truncates a rectangle's corner and its size each on its own, which left the frame's
+// colour showing in the last row or column, a line of it along the window's edge.
+struct EdgeCase {
+    const char* name;
+    double x, y, xscale, yscale;  // in a view of 720 x 1280 room units
+};
+
+const EdgeCase kEdges[] = {
+    {"a_fraction_below_the_top", 0, 0.1, 1, (1280 - 0.1) / 1280},
+    {"a_fraction_right_of_the_left", 0.1, 0, (720 - 0.1) / 720, 1},
+    {"short_of_the_bottom_and_below_the_top", 0, 0.3, 1, (1280 - 0.5) / 1280},
+    {"left_of_the_left_and_short_of_the_right", -0.2, 0, 1, 1},
+};
+
+class ImageAtTheEdges : public sdl_test::HeadlessFixture,
+                        public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(ImageAtTheEdges, LeavesNoneOfTheFrameColour) {
+    const EdgeCase& e = GetParam();
+    const auto block = sdl_test::makeSprite(
+        "s_block", 720, 1280, 0, 0, [](int, int) { return true; }, platform->renderer());
+    // The first frame draws the image, the second copies its kept pose.
+    for (int frame = 0; frame < 2; ++frame) {
+        platform->beginFrame(Camera{0, 0, 720, 1280}, Colour::hex(0xFF0000));
+        platform->canvas().drawSprite(*block, 0, e.x, e.y, e.xscale, e.yscale, 0, Colour::white(),
+                                      1);
+        platform->endFrame();
+        SDL_Surface* window = platform->sdlScreen().readPainted();
+        ASSERT_NE(window, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(window, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(window);
+        ASSERT_NE(rgba, nullptr);
+        int red = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x)
+                if (const Rgba c = sdl_test::pixelOf(rgba, x, y);
+                    c.r == 255 && c.g == 0 && c.b == 0 && red++ == 0)
+                    firstX = x, firstY = y;
+        SDL_FreeSurface(rgba);
+        EXPECT_EQ(red, 0) << "frame " << frame << ": the frame's colour at " << firstX << ","
+                          << firstY;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, ImageAtTheEdges, ::testing::ValuesIn(kEdges),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace

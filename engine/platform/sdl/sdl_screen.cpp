@@ -44,6 +44,7 @@ SdlScreen::SdlScreen(SDL_Renderer* renderer, Journal& journal, Log& log, bool pr
     // background scaled and smoothed costs more than a copy: scale it once.
     if (std::strcmp(info.name, "software") == 0) {
         painter_.usePoseCache(true);
+        painter_.landOnWholePixels(true);
         software_ = true;
         incremental_ = true;
     } else {
@@ -229,7 +230,7 @@ void SdlScreen::draw(DrawCommand command) {
         // pixels need not be read back in (llvmpipe and phones' tiled GPUs do otherwise).
         clearDue_ = false;
         const SDL_Rect all = direct_ ? area_ : SDL_Rect{0, 0, size_.w, size_.h};
-        if (!software_ || !Painter::covers(command, map_, all)) clearTarget();
+        if (!software_ || !painter_.covers(command, map_, all)) clearTarget();
     }
     if (!incremental_) painter_.paint(command, map_);
     list_.commands.push_back(std::move(command));
@@ -300,7 +301,7 @@ void SdlScreen::paintFrame() {
         SDL_Rect box = Painter::bounds(c, map_);
         if (!SDL_IntersectRect(&box, &area, &box)) box = {};
         const bool posed = painter_.wouldPose(c, map_);
-        painted_.push_back({box, posed, posed || Painter::cutsExactly(c, map_)});
+        painted_.push_back({box, posed, posed || painter_.cutsExactly(c, map_)});
     }
     const bool sameMap = shownMap_ == map_ && SDL_RectEquals(&shownArea_, &area);
     std::optional<std::vector<SDL_Rect>> changes;
@@ -356,7 +357,7 @@ void SdlScreen::paintArea(const SDL_Rect& rect) {
     // Nothing under the last command that covers the rectangle whole shows: painting
     // starts there, and the frame's colour goes down first only when none covers it.
     std::size_t first = list_.commands.size();
-    while (first > 0 && !Painter::covers(list_.commands[first - 1], map_, rect)) --first;
+    while (first > 0 && !painter_.covers(list_.commands[first - 1], map_, rect)) --first;
     if (first > 0) {
         --first;
     } else {
@@ -372,7 +373,7 @@ void SdlScreen::fillBelow(const DrawList& list, const PixelMap& map, const SDL_R
     // Where the first command painted replaces the pixels (a background), the colour
     // would only be painted over at once: only the strips around it are filled.
     SDL_Rect inner{rect.x, rect.y, 0, 0}, replaced;
-    if (first < list.commands.size() && Painter::replaces(list.commands[first], map, replaced))
+    if (first < list.commands.size() && painter_.replaces(list.commands[first], map, replaced))
         SDL_IntersectRect(&replaced, &rect, &inner);
     const int right = rect.x + rect.w, bottom = rect.y + rect.h;
     const int innerRight = inner.x + inner.w, innerBottom = inner.y + inner.h;
