@@ -79,7 +79,8 @@ public:
     // does, for a software renderer: it truncates a rectangle's corner and size each on
     // its own, so an image reaching to a fraction of a pixel from the target's edge
     // (a background on a window of most sizes) would leave the frame's colour showing in
-    // the last row or column.
+    // the last row or column. An opaque image moving by fractions of a pixel may then
+    // change size by one from frame to frame.
     void landOnWholePixels(bool on) { wholePixels_ = on; }
     // A frame has been drawn: the batch goes out and the pose cache and scaled copies let
     // go of what they did not draw.

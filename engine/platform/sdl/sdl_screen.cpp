@@ -355,7 +355,8 @@ void SdlScreen::paintFrame() {
 
 void SdlScreen::paintArea(const SDL_Rect& rect) {
     // Nothing under the last command that covers the rectangle whole shows: painting
-    // starts there, and the frame's colour goes down first only when none covers it.
+    // starts there, and the frame's colour goes down first (around what the first
+    // command replaces) only when none covers it.
     std::size_t first = list_.commands.size();
     while (first > 0 && !painter_.covers(list_.commands[first - 1], map_, rect)) --first;
     if (first > 0) {
@@ -468,8 +469,7 @@ bool SdlScreen::paintPart(SDL_Texture* target, const DrawList& list, Camera view
     SDL_RenderSetViewport(renderer_, &viewport);
     SDL_RenderSetClipRect(renderer_, &part);
     const PixelMap map = mapOnto(view, surface.w, surface.h);
-    // The part starts as the frame's colour, unless the first image covers it whole (a
-    // background): filling what is painted over at once would only cost.
+    // The part starts as the frame's colour, but for what the first image replaces.
     if (clear) fillBelow(list, map, part, first);
     paintAgain(list, map, &part, first, last);
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -203,7 +203,7 @@ private:
     // (see above); the target and clip are bound.
     void paintFrame();
     // Paints the commands of list_ that reach `rect`, from the last that covers it on
-    // (clearing it first when none does).
+    // (the frame's colour first when none does).
     void paintArea(const SDL_Rect& rect);
     // Fills `rect` with the frame's colour of `list`, but for the pixels its command
     // `first`, painted next, replaces.
