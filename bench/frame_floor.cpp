@@ -64,10 +64,17 @@ SDL_Texture* shownSpark(SDL_Renderer* r, const engine::Sprite& spark, int size) 
     SDL_SetRenderTarget(r, image);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);
+    // The game's own texture: its blending and sampling are put back for the scenes.
+    SDL_ScaleMode sampling = SDL_ScaleModeNearest;
+    SDL_BlendMode blending = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureScaleMode(texture.get(), &sampling);
+    SDL_GetTextureBlendMode(texture.get(), &blending);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     SDL_RenderCopy(r, texture.get(), region.whole() ? nullptr : &src, nullptr);
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_RenderFlush(r);  // queued, the copy would read the sampling when it runs
+    SDL_SetTextureScaleMode(texture.get(), sampling);
+    SDL_SetTextureBlendMode(texture.get(), blending);
     SDL_SetRenderTarget(r, nullptr);
     SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
     return image;

@@ -373,16 +373,16 @@ void SdlScreen::fillBelow(const DrawList& list, const PixelMap& map, const SDL_R
                           std::size_t first) {
     // Where the first command painted replaces the pixels (a background), the colour
     // would only be painted over at once: only the strips around it are filled.
-    SDL_Rect inner{rect.x, rect.y, 0, 0}, replaced;
-    if (first < list.commands.size() && painter_.replaces(list.commands[first], map, replaced))
-        SDL_IntersectRect(&replaced, &rect, &inner);
+    SDL_Rect replaced, inner;
+    if (!(first < list.commands.size() && painter_.replaces(list.commands[first], map, replaced) &&
+          SDL_IntersectRect(&replaced, &rect, &inner)))
+        inner = {rect.x, rect.y, 0, 0};  // none replaced: the strip below it is all of it
     const int right = rect.x + rect.w, bottom = rect.y + rect.h;
     const int innerRight = inner.x + inner.w, innerBottom = inner.y + inner.h;
     SDL_Rect strips[4] = {{rect.x, rect.y, rect.w, inner.y - rect.y},
                           {rect.x, innerBottom, rect.w, bottom - innerBottom},
                           {rect.x, inner.y, inner.x - rect.x, inner.h},
                           {innerRight, inner.y, right - innerRight, inner.h}};
-    if (SDL_RectEmpty(&inner)) strips[0] = rect, strips[1] = strips[2] = strips[3] = {};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
     for (const SDL_Rect& strip : strips)
