@@ -235,9 +235,9 @@ bool Painter::cutsExactly(const DrawCommand& c, const PixelMap& map) const {
 
 void Painter::keep(const DrawCommand& c, const PixelMap& map) {
     Placed p;
-    if (!cache_ || batches_ || c.kind != DrawCommand::Kind::Image || !c.region.whole() ||
-        !place(c, map, p) || (p.upright && c.uniform))
-        return;
+    if (c.kind != DrawCommand::Kind::Image || !place(c, map, p)) return;
+    if (copies_ && p.upright && ScaledCopies::suits(c, p.dst)) copies_->keep(c, p.dst, p.flip);
+    if (!cache_ || batches_ || !c.region.whole() || (p.upright && c.uniform)) return;
     cache_->keep(c, p.dst, p.pivot, p.angle, p.flip);
 }
 

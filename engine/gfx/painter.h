@@ -68,7 +68,7 @@ public:
     // image as it draws samples it anew from the clip's edge, a little off.
     bool cutsExactly(const DrawCommand& command, const PixelMap& map) const;
     // Counts `command` as painted in this frame without painting it (its pixels are on
-    // the target already), so the pose cache keeps its pose.
+    // the target already), so the pose cache keeps its pose and a scaled copy stays.
     void keep(const DrawCommand& command, const PixelMap& map);
     // The target pixels `command` replaces through `map`, on any renderer: those an opaque
     // image drawn upright at full alpha (so copied) lands on. False when it replaces none.

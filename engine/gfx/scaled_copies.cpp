@@ -45,15 +45,20 @@ SDL_Rect ScaledCopies::covered(const SDL_FRect& dst) {
     return {x0, y0, first(double(dst.x) + dst.w) - x0, first(double(dst.y) + dst.h) - y0};
 }
 
-bool ScaledCopies::draw(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip) {
+ScaledCopies::Key ScaledCopies::keyOf(const DrawCommand& command, const SDL_FRect& dst,
+                                      SDL_RendererFlip flip) {
     const Colour c = command.colour;
-    const Key key{command.texture.get(),
-                  dst.x,
-                  dst.y,
-                  dst.w,
-                  dst.h,
-                  static_cast<int>(flip),
-                  std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b};
+    return {command.texture.get(),
+            dst.x,
+            dst.y,
+            dst.w,
+            dst.h,
+            static_cast<int>(flip),
+            std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b};
+}
+
+bool ScaledCopies::draw(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip) {
+    const Key key = keyOf(command, dst, flip);
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         Entry made;
@@ -67,6 +72,15 @@ bool ScaledCopies::draw(const DrawCommand& command, const SDL_FRect& dst, SDL_Re
     e.lastFrame = frame_;
     SDL_RenderCopy(renderer_, e.image.get(), nullptr, &e.at);
     return true;
+}
+
+void ScaledCopies::keep(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip) {
+    const Key key = keyOf(command, dst, flip);
+    auto it = entries_.find(key);
+    if (it != entries_.end())
+        it->second.lastFrame = frame_;
+    else
+        seenNow_.insert(key);
 }
 
 bool ScaledCopies::make(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip,

@@ -46,6 +46,9 @@ public:
     // would upright, when it was drawn the same way in the previous frame too or its copy
     // is kept already. False when the caller has to draw it directly.
     bool draw(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip);
+    // Counts the image of `command` as drawn into `dst` flipped by `flip` in this frame
+    // without drawing it (its pixels are on the target already), so that its copy stays.
+    void keep(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip);
     // Ends a frame: copies not drawn in it are let go.
     void endFrame();
     // Lets go at once of the copies of images nothing else holds (no sprite can draw them
@@ -73,6 +76,7 @@ private:
         long long lastFrame = 0;
     };
 
+    static Key keyOf(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip);
     bool make(const DrawCommand& command, const SDL_FRect& dst, SDL_RendererFlip flip, Entry& out);
 
     SDL_Renderer* renderer_;

@@ -3,7 +3,8 @@
 // another shape, a window of another size, a capture painted in steps, a picture whose
 // texture is swapped for its whole self, a background read again as the last one goes),
 // every frame must come out exactly as the same frame painted whole: a pixel left from the
-// frame before is a fault.
+// frame before is a fault. So must a frame painted as its commands come (a GPU's way) whose
+// still beginning is copied from the picture kept of it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using engine::Colour;
 using sdl_test::differing;
 using sdl_test::pixelsOf;
 
-constexpr int kFrames = 24;  // long enough for a capture's steps to end
+constexpr int kFrames = 32;  // long enough for a capture's steps to end
 
 // What one run of frames does around the drawing of frame k.
 struct Played {
@@ -41,7 +42,8 @@ struct Played {
     engine::SdlPlatform& platform;
     std::unique_ptr<engine::Sprite> marks[2];
     std::unique_ptr<engine::Sprite> picture;  // a capture, drawn from the frame after it
-    const char* background = "s_bg_flower";
+    const char* background = "s_bg_flower";   // none: the frame has none
+    double stillX = 200;                      // where the image that stands still in most frames is
     // Runs in frame k before anything is drawn, when set.
     std::function<void(Played&, int k)> first;
     std::weak_ptr<SDL_Texture> lastBackground;
@@ -69,15 +71,19 @@ const Camera kRoom{0, 0, 800, 1280};
 // A frame of a room: its background, still and moving images, text; frame k of the run.
 void drawFrame(Played& run, int k, Camera view) {
     engine::SdlPlatform& platform = run.platform;
-    const engine::Sprite* bg = platform.sprites().find(run.background);
+    const engine::Sprite* bg = run.background ? platform.sprites().find(run.background) : nullptr;
     const engine::Sprite* petal = platform.sprites().find("s_petals_t0_r0");
     const engine::Sprite* centre = platform.sprites().find("s_center_t1");
-    ASSERT_TRUE(bg && petal && centre);
+    const engine::Sprite* veil = platform.sprites().find("s_bg_name_color");
+    ASSERT_TRUE((bg || !run.background) && petal && centre && veil);
     platform.beginFrame(view, Colour::hex(0x203040));
     if (run.first) run.first(run, k);
     engine::SdlCanvas& canvas = platform.canvas();
-    canvas.drawSprite(*bg, 0, 0, 0, 1, 1, 0, Colour::white(), 1);
-    canvas.drawSprite(*petal, 0, 200, 300, 1, 1, 30, Colour::hex(0xE91E63), 1);  // still
+    if (bg) canvas.drawSprite(*bg, 0, 0, 0, 1, 1, 0, Colour::white(), 1);
+    canvas.drawSprite(*petal, 0, run.stillX, 300, 1, 1, 30, Colour::hex(0xE91E63), 1);
+    // A still veil over the room, upright at its own size: enough painting for a picture
+    // of the frame's beginning to be kept.
+    canvas.drawSprite(*veil, 0, 0, 0, 1, 1, 0, Colour::white(), 0.3);
     canvas.drawSprite(*petal, 0, 100 + 9.5 * k, 700, 0.8, 0.8, 0, Colour::white(), 1);
     canvas.drawSprite(*centre, 0, 500, 500, 1, 1, 7.0 * k, Colour::hex(0xFFFF00), 0.9);
     canvas.setFont("font1");
@@ -101,6 +107,16 @@ const Story kStories[] = {
      [](int) {
          return Camera{0.3, 0.45, 800.4, 1280.6};
      }},
+    // The image over the background moves for three frames, then stands still again.
+    {"still_image_moves_and_stops",
+     [](Played& run, int k) {
+         if (k >= 8 && k <= 10) run.stillX += 13;
+     },
+     nullptr, nullptr},
+    // A frame without its background: the next one draws it afresh, not yet posed.
+    {"background_gone_for_a_frame",
+     [](Played& run, int k) { run.background = k == 9 ? nullptr : "s_bg_flower"; }, nullptr,
+     nullptr},
     {"surface_of_another_shape_letterboxed",
      [](Played& run, int k) {
          // Wider, then back: the bars move from above and below to the sides and back.
@@ -158,13 +174,17 @@ protected:
         std::vector<std::vector<Uint32>> frames;  // the frame as it stands after each
         std::vector<bool> capturing;              // a capture still on its way after each
         std::vector<long long> painted;           // pixels painted in each
+        long long keptShown = 0;                  // frames begun by the kept picture
     };
-    // The story played on a new platform, painting frames whole or only where they changed.
-    Seen play(bool inPart) {
+    enum class Way { Whole, InPart, KeptBeginning };
+    // The story played on a new platform, painting frames whole, only where they changed,
+    // or as their commands come with their still beginning kept.
+    Seen play(Way way) {
         const Story& story = GetParam();
         open(story.window);
         EXPECT_TRUE(platform->sdlScreen().paintsChanges()) << "a software renderer's way";
-        platform->sdlScreen().paintChanges(inPart);
+        platform->sdlScreen().paintChanges(way == Way::InPart);
+        platform->sdlScreen().keepStillBeginnings(way == Way::KeptBeginning);
         platform->sdlScreen().painter().usePoseCache(story.poses);
         Seen seen;
         Played run(*platform);
@@ -179,13 +199,14 @@ protected:
             seen.capturing.push_back(screen.capturing());
             seen.painted.push_back(screen.paintedPixels());
         }
+        seen.keptShown = platform->sdlScreen().keptBeginning().shown();
         return seen;
     }
 };
 
 TEST_P(ChangedFrames, EveryFrameIsTheFramePaintedWhole) {
-    const Seen whole = play(false);
-    const Seen changed = play(true);
+    const Seen whole = play(Way::Whole);
+    const Seen changed = play(Way::InPart);
     ASSERT_EQ(whole.frames.size(), std::size_t(kFrames));
     ASSERT_EQ(changed.frames.size(), whole.frames.size());
     for (std::size_t k = 0; k < whole.frames.size(); ++k) {
@@ -203,6 +224,21 @@ TEST_P(ChangedFrames, EveryFrameIsTheFramePaintedWhole) {
     // A capture's steps do not hang on how frames are painted, and end within the run.
     EXPECT_EQ(changed.capturing, whole.capturing);
     EXPECT_FALSE(whole.capturing.back());
+}
+
+TEST_P(ChangedFrames, EveryFrameBegunByItsKeptPictureIsAsPaintedWhole) {
+    const Seen whole = play(Way::Whole);
+    const Seen kept = play(Way::KeptBeginning);
+    ASSERT_EQ(kept.frames.size(), whole.frames.size());
+    for (std::size_t k = 0; k < whole.frames.size(); ++k)
+        EXPECT_EQ(differing(kept.frames[k], whole.frames[k]), 0) << "frame " << k;
+    // Frames go straight into a window smaller than the surface, and there many of them
+    // begin with the picture (else this shows nothing); into the surface, none does.
+    if (GetParam().window.h < 1280)
+        EXPECT_GT(kept.keptShown, kFrames / 4);
+    else
+        EXPECT_EQ(kept.keptShown, 0);
+    EXPECT_EQ(kept.capturing, whole.capturing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, ChangedFrames, ::testing::ValuesIn(kStories),

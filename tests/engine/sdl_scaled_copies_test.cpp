@@ -181,6 +181,31 @@ TEST_F(ScaledCopies, AreLetGoWhenTheImageMovesOrIsNotDrawn) {
     EXPECT_EQ(painter.scaledCopies()->size(), 0u);
 }
 
+TEST_F(ScaledCopies, StayForAnImageCountedAsDrawnWithoutBeingDrawn) {
+    // Frames whose beginning is copied from a picture of the window count the background
+    // as drawn: its copy is still there, not made again, when it is drawn again.
+    const DrawCommand background = image(600, 500);
+    const PixelMap map = scaled(0.5, 0, 0);
+    engine::Painter painter(renderer_);
+    painter.useScaledCopies(true);
+    for (int i = 0; i < 2; ++i) frame(painter, {background}, map);
+    ASSERT_EQ(painter.scaledCopies()->made(), 1);
+    for (int i = 0; i < 3; ++i) {
+        painter.keep(background, map);
+        painter.endFrame();
+    }
+    EXPECT_EQ(painter.scaledCopies()->size(), 1u);
+    frame(painter, {background}, map);
+    EXPECT_EQ(painter.scaledCopies()->made(), 1);
+    // Counted as drawn before it had a copy, it is copied the first frame it is drawn.
+    engine::Painter fresh(renderer_);
+    fresh.useScaledCopies(true);
+    fresh.keep(background, map);
+    fresh.endFrame();
+    frame(fresh, {background}, map);
+    EXPECT_EQ(fresh.scaledCopies()->made(), 1);
+}
+
 TEST_F(ScaledCopies, OfAnImageNothingElseHoldsAreLetGoAtOnce) {
     DrawCommand last = image(600, 500);
     const DrawCommand stem = image(520, 520, true);

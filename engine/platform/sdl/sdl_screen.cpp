@@ -119,6 +119,8 @@ void SdlScreen::resizeSurface(int w, int h) {
     windowHolds_ = false;
     // The new surface is black: what the frame drew before goes with the old one.
     list_.reset(Colour::black());
+    if (keeping_) kept_.forget();  // the frame's map changes under way
+    keeping_ = holding_ = false;
     dropPicture();
     whole_ = true;
     if (inFrame_ && direct_) {
@@ -198,15 +200,21 @@ void SdlScreen::beginFrame(Colour clear) {
         if (direct_ != wasDirect || (direct_ && (out.w != output_.w || out.h != output_.h)))
             whole_ = true;
     }
+    std::vector<DrawCommand> last;
+    if (!incremental_) last = std::move(list_.commands);
     list_.reset(clear);
     dropPicture();  // the last frame's; a capture of this one makes its own
     inFrame_ = true;
+    keeping_ = direct_ && !incremental_ && keepBeginnings_;
+    holding_ = keeping_;
+    if (!keeping_) kept_.forget();
     if (direct_) {
         // No surface to draw into while frames go straight to the window.
         if (target_) SDL_DestroyTexture(target_);
         target_ = nullptr;
         output_ = out;
         startWindow(out);
+        if (keeping_) kept_.beginFrame({out, area_, map_, clear}, std::move(last));
         return;
     }
     if (!target_) {
@@ -224,6 +232,19 @@ void SdlScreen::beginFrame(Colour clear) {
 
 void SdlScreen::draw(DrawCommand command) {
     if (!inFrame_) return;
+    replayed_ = false;
+    if (holding_) {
+        if (kept_.takes(command)) {
+            list_.commands.push_back(std::move(command));
+            return;
+        }
+        letHeldGo();
+    }
+    if (!incremental_) paintNow(command);
+    list_.commands.push_back(std::move(command));
+}
+
+void SdlScreen::paintNow(const DrawCommand& command) {
     if (clearDue_) {
         // On a software renderer a first image that covers the frame (a background) makes
         // the clear needless. A GPU's clear costs nothing and tells it the last frame's
@@ -232,18 +253,35 @@ void SdlScreen::draw(DrawCommand command) {
         const SDL_Rect all = direct_ ? area_ : SDL_Rect{0, 0, size_.w, size_.h};
         if (!software_ || !painter_.covers(command, map_, all)) clearTarget();
     }
-    if (!incremental_) painter_.paint(command, map_);
-    list_.commands.push_back(std::move(command));
-    replayed_ = false;
+    painter_.paint(command, map_);
+}
+
+void SdlScreen::letHeldGo() {
+    holding_ = false;
+    const std::size_t held = list_.commands.size();
+    if (held == 0) return;
+    if (!kept_.standsFor(held)) {
+        for (std::size_t i = 0; i < held; ++i) paintNow(list_.commands[i]);
+        return;
+    }
+    // The picture replaces the whole area; a GPU is still cleared, for the reason above.
+    if (clearDue_ && !software_) clearTarget();
+    clearDue_ = false;
+    kept_.show();
+    // Their poses and scaled copies are still what the picture was painted with.
+    for (std::size_t i = 0; i < held; ++i) painter_.keep(list_.commands[i], map_);
 }
 
 void SdlScreen::endFrame() {
     if (!inFrame_) return;
     inFrame_ = false;
+    if (holding_) letHeldGo();
     const bool whole = !incremental_ || whole_;
     if (clearDue_) clearTarget();
     clearDue_ = false;
     if (incremental_) paintFrame();
+    if (keeping_) kept_.endFrame(list_.commands);
+    keeping_ = false;
     painter_.endFrame();
     SDL_SetRenderTarget(renderer_, nullptr);
     // The bars stay as they are until the frame is painted whole.
@@ -278,6 +316,7 @@ void SdlScreen::clearTarget() {
 }
 
 void SdlScreen::letUnheldTexturesGo() {
+    kept_.forget();
     // The last frame's commands are kept only to compare this frame with; painted whole,
     // it needs none of them.
     if (incremental_ && !shown_.commands.empty()) {
@@ -286,6 +325,11 @@ void SdlScreen::letUnheldTexturesGo() {
         whole_ = true;
     }
     painter_.letUnheldGo();
+}
+
+void SdlScreen::keepStillBeginnings(bool on) {
+    keepBeginnings_ = on;
+    if (!on) kept_.forget();
 }
 
 void SdlScreen::paintChanges(bool on) {

@@ -15,7 +15,8 @@
 // PoseCache), and a frame is painted at its end, only where it differs from the frame
 // before (FrameDiff): the window's pixels, or the surface's, stay from frame to frame
 // there. On the others images of one texture are batched (see Painter), and a frame is
-// painted as its commands come (the window's pixels do not stay once presented). Either
+// painted as its commands come (the window's pixels do not stay once presented), but for
+// a still beginning of frames, kept as a picture of the window (see KeptBeginning). Either
 // way a frame whose first image is opaque and covers it (a background) is not cleared
 // first.
 // The screenshot is the window as last presented, composed again (a presented back
@@ -72,6 +73,7 @@
 #include "engine/gfx/painter.h"
 #include "engine/gfx/screen_mapping.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/kept_beginning.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -130,6 +132,10 @@ public:
     bool paintsChanges() const { return incremental_; }
     // Turns that off or back on (off: every frame is painted whole, as a GPU's is).
     void paintChanges(bool on);
+    // Turns the kept still beginning of frames painted as they come into the window on
+    // (as it starts) or off (off: every command is painted).
+    void keepStillBeginnings(bool on);
+    const KeptBeginning& keptBeginning() const { return kept_; }
     // Pixels painted in the last frame, and in the last frame painted whole.
     long long paintedPixels() const { return paintedPixels_; }
     // Where the surface is shown in the renderer's output, in output pixels.
@@ -199,6 +205,11 @@ private:
     // Readies the output for a frame (cleared with its first command, or painted at its
     // end) and clips drawing to the letterboxed area.
     void startWindow(Size out);
+    // Paints `command` into the frame under way, clearing the target first when due.
+    void paintNow(const DrawCommand& command);
+    // The commands held for the kept beginning so far: its picture copied when it stands
+    // for all of them, else they are painted.
+    void letHeldGo();
     // Paints the frame's commands, where they differ from the last frame's or everywhere
     // (see above); the target and clip are bound.
     void paintFrame();
@@ -358,7 +369,15 @@ private:
     PixelMap shownMap_;
     SDL_Rect shownArea_{};
     long long paintedPixels_ = 0;
-    bool software_ = false;     // the renderer paints on the CPU, in the frame's own time
+    bool software_ = false;  // the renderer paints on the CPU, in the frame's own time
+    // On a GPU a clip cuts any image exactly; on a software renderer, a posed one.
+    KeptBeginning kept_{renderer_, painter_, [this](const DrawCommand& c, const PixelMap& map) {
+                            return !software_ || painter_.wouldPose(c, map) ||
+                                   painter_.cutsExactly(c, map);
+                        }};
+    bool keepBeginnings_ = true;
+    bool keeping_ = false;      // the frame under way may be begun by the kept picture
+    bool holding_ = false;      // its commands so far are held, unpainted, for the picture
     bool windowHolds_ = false;  // the window holds the last frame, painted into it whole
     // A keyed capture in steps' first copy, read back from its target (kept, see there).
     SDL_Surface* smallImage_ = nullptr;
