@@ -41,7 +41,8 @@ bool KeptBeginning::standsFor(std::size_t taken) const {
 }
 
 void KeptBeginning::show() {
-    SDL_RenderCopy(renderer_, picture_, &onto_.area, &onto_.area);
+    const SDL_Rect all{0, 0, onto_.area.w, onto_.area.h};
+    SDL_RenderCopy(renderer_, picture_, &all, &onto_.area);
     shownNow_ = true;
     ++shown_;
 }
@@ -72,15 +73,12 @@ void KeptBeginning::endFrame(const std::vector<DrawCommand>& frame) {
         if (worthKeeping(frame, steadyLength_)) startPainting(frame, steadyLength_);
         steadyFrames_ = 0;  // a longer beginning is looked for from here on
     }
-    if (kept_.empty() && painting_.empty()) letPictureGo();
     last_.clear();
     lastOnto_ = onto_;
     lastValid_ = true;
 }
 
 void KeptBeginning::letPictureGo() {
-    // Its memory is the window's size again: a game's other peaks (a snapshot) come while
-    // nothing stands still.
     if (picture_) SDL_DestroyTexture(picture_);
     picture_ = nullptr;
 }
@@ -105,17 +103,6 @@ bool KeptBeginning::worthKeeping(const std::vector<DrawCommand>& frame, std::siz
 }
 
 void KeptBeginning::startPainting(const std::vector<DrawCommand>& frame, std::size_t count) {
-    if (picture_ && (pictureSize_.w != onto_.out.w || pictureSize_.h != onto_.out.h))
-        letPictureGo();
-    if (!picture_) {
-        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     onto_.out.w, onto_.out.h);
-        if (!picture_) return;  // frames are painted as they come, as without
-        pictureSize_ = onto_.out;
-        // Copied one to one over what is there, texel for pixel.
-        SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-    }
     kept_.clear();  // the picture is painted over from here on
     painting_.assign(frame.begin(), frame.begin() + std::ptrdiff_t(count));
     paintingOnto_ = onto_;
@@ -127,11 +114,31 @@ void KeptBeginning::startPainting(const std::vector<DrawCommand>& frame, std::si
     paintBand();
 }
 
+bool KeptBeginning::makePicture() {
+    // Made once and painted over picture after picture: made again each time, it raised a
+    // played game's peak of memory by 2 to 3 MiB on llvmpipe.
+    const Size size{paintingOnto_.area.w, paintingOnto_.area.h};
+    if (picture_ && pictureSize_.w == size.w && pictureSize_.h == size.h) return true;
+    letPictureGo();
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 size.w, size.h);
+    if (!picture_) return false;
+    pictureSize_ = size;
+    // Copied one to one over what is there, texel for pixel.
+    SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    return true;
+}
+
 void KeptBeginning::paintBand() {
     const SDL_Rect& area = paintingOnto_.area;
     const int top = area.y + area.h * bandsPainted_ / bands_;
     const int bottom = area.y + area.h * (bandsPainted_ + 1) / bands_;
     const SDL_Rect band{area.x, top, area.w, bottom - top};
+    if (!makePicture()) {  // frames are painted as they come, as without
+        painting_.clear();
+        return;
+    }
     painter_.flush();  // the frame's last draws go to the window
     {
         TargetScope bind(renderer_, picture_);
@@ -139,7 +146,11 @@ void KeptBeginning::paintBand() {
             painting_.clear();
             return;
         }
-        // As the window is painted: the frame's colour first, clipped to its area.
+        // The window laid over the picture with its area's corner on the picture's: the
+        // commands land on the very pixels they have in the window. As the window is
+        // painted: the frame's colour first, clipped to the area.
+        const SDL_Rect viewport{-area.x, -area.y, paintingOnto_.out.w, paintingOnto_.out.h};
+        SDL_RenderSetViewport(renderer_, &viewport);
         SDL_RenderSetClipRect(renderer_, &band);
         const Colour clear = paintingOnto_.clear;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -150,6 +161,8 @@ void KeptBeginning::paintBand() {
             if (SDL_HasIntersection(&box, &band)) painter_.paint(c, paintingOnto_.map);
         }
         painter_.flush();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
     }
     if (++bandsPainted_ < bands_) return;
     kept_ = std::move(painting_);

@@ -6,11 +6,13 @@
 // again every frame, and on llvmpipe (or a cheap phone's GPU) that is most of the frame's
 // cost. Once a frame's first commands (kLeast or more) have been the same as the frame
 // before's for kSteadyFrames frames running (and paint enough, kLeastShare), they are
-// painted once more into a picture the size of the window, a band of it as each of the
-// next kBands frames ends; each frame from then on whose first commands are the same
-// again, drawn through the same map onto the same window, copies the picture instead of
-// painting them, until one does not. Painted into the picture as into the window and
-// copied one to one, they give the same pixels.
+// painted once more into a picture of the window's letterboxed area, a band of it as
+// each of the next kBands frames ends; each frame from then on whose first commands are
+// the same again, drawn through the same map onto the same window, copies the picture
+// instead of painting them, until one does not. Painted into the picture as into the
+// window and copied one to one, they give the same pixels (but where an edge passes
+// exactly through a pixel's centre, which a GPU may fill in a window and not in a
+// texture: see ScaledCopies).
 //
 // Painting the picture costs frames a second painting of their beginning, so it waits for
 // frames to be steady (a beginning that changes every few frames, a flower being plucked,
@@ -90,8 +92,7 @@ public:
     void endFrame(const std::vector<DrawCommand>& frame);
     // Lets go of the picture and of its commands and the last frame's (textures nothing
     // else may hold), until frames are steady again: when a frame is painted another way,
-    // its map changes under way, or textures are let go. The picture is let go, too,
-    // whenever it stands for nothing.
+    // its map changes under way, or textures are let go.
     void forget();
 
     // Frames the picture has stood for the beginning of, and pictures painted whole.
@@ -106,6 +107,8 @@ private:
                     const std::vector<DrawCommand>& first) const;
     // Starts painting the first `count` commands of `frame` into the picture.
     void startPainting(const std::vector<DrawCommand>& frame, std::size_t count);
+    // The picture, made at the size of the area painted; false when it cannot be.
+    bool makePicture();
     void paintBand();
     void letPictureGo();
 
