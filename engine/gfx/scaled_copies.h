@@ -12,7 +12,8 @@
 // that texture is drawn unscaled. It is the picture the direct draw gives, but for a
 // colour rounded the other way by a step or two in a few pixels (the texture coordinates
 // are worked out from other corners, and a blend rounds once more). Copies not drawn in a
-// frame are let go at its end; images drawn once are never copied.
+// frame (nor counted as drawn, keep) are let go at its end; images drawn once are never
+// copied.
 //
 // Not for software renderers: there the pose cache keeps posed images already.
 #pragma once

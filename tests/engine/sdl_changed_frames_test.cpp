@@ -42,7 +42,7 @@ struct Played {
     engine::SdlPlatform& platform;
     std::unique_ptr<engine::Sprite> marks[2];
     std::unique_ptr<engine::Sprite> picture;  // a capture, drawn from the frame after it
-    const char* background = "s_bg_flower";   // none: the frame has none
+    const char* background = "s_bg_flower";   // null: a frame without one
     double stillX = 200;                      // where the image that stands still in most frames is
     // Runs in frame k before anything is drawn, when set.
     std::function<void(Played&, int k)> first;

@@ -168,7 +168,6 @@ void KeptBeginning::paintBand() {
     kept_ = std::move(painting_);
     painting_.clear();
     keptOnto_ = paintingOnto_;
-    ++painted_;
 }
 
 void KeptBeginning::forget() {

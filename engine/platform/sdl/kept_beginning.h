@@ -50,8 +50,8 @@ public:
     static constexpr int kSteadyFrames = 4;
     // The least the beginning's commands after its first must paint, as a share of the
     // area, for the picture to be worth its copy: on llvmpipe a picture standing for a
-    // background and a few small images (a twentieth of the area) costs a frame more
-    // than painting them.
+    // background and a few small images (a twentieth of the area) cost more than painting
+    // them.
     static constexpr double kLeastShare = 0.2;
     // Frames the picture is painted over, a band in each.
     static constexpr int kBands = 4;
@@ -95,9 +95,8 @@ public:
     // its map changes under way, or textures are let go.
     void forget();
 
-    // Frames the picture has stood for the beginning of, and pictures painted whole.
+    // Frames the picture has stood for the beginning of.
     long long shown() const { return shown_; }
-    long long painted() const { return painted_; }
 
 private:
     // Whether the first `count` commands of `frame` paint enough to be kept.
@@ -130,7 +129,7 @@ private:
     bool matching_ = false;         // the frame under way may still use the picture
     std::size_t matched_ = 0;       // of its commands, the picture's so far
     bool shownNow_ = false;         // the picture stood for its beginning
-    long long shown_ = 0, painted_ = 0;
+    long long shown_ = 0;
 };
 
 }  // namespace engine
