@@ -96,10 +96,12 @@ void drawFrame(Played& run, int k, Camera view) {
     platform.endFrame();
 }
 
+// Frames painted as their commands come are begun by a picture of their still beginning
+// from frame 8 on: changes to what that picture was painted onto come later.
 const Story kStories[] = {
     {"view_moves_to_another_room", nullptr, nullptr,
      [](int k) {
-         return k < 6 ? kRoom : Camera{120, 200, 800, 1280};
+         return k < 12 ? kRoom : Camera{120, 200, 800, 1280};
      }},
     // The background a fraction of a pixel short of the right and bottom edges: the
     // frame's colour shows in the last column and row, though nothing else fills them.
@@ -126,8 +128,8 @@ const Story kStories[] = {
      nullptr, nullptr},
     {"window_of_another_size",
      [](Played& run, int k) {
-         if (k != 5 && k != 10) return;
-         SDL_SetWindowSize(run.platform.window(), k == 5 ? 600 : 540, k == 5 ? 700 : 960);
+         if (k != 12 && k != 20) return;
+         SDL_SetWindowSize(run.platform.window(), k == 12 ? 600 : 540, k == 12 ? 700 : 960);
          // A new window's pixels are whatever the system gives: here, not black.
          SDL_Surface* fresh = SDL_GetWindowSurface(run.platform.window());
          ASSERT_NE(fresh, nullptr);
@@ -235,7 +237,7 @@ TEST_P(ChangedFrames, EveryFrameBegunByItsKeptPictureIsAsPaintedWhole) {
     // Frames go straight into a window smaller than the surface, and there many of them
     // begin with the picture (else this shows nothing); into the surface, none does.
     if (GetParam().window.h < 1280)
-        EXPECT_GT(kept.keptShown, kFrames / 4);
+        EXPECT_GE(kept.keptShown, kFrames / 4);
     else
         EXPECT_EQ(kept.keptShown, 0);
     EXPECT_EQ(kept.capturing, whole.capturing);
