@@ -147,6 +147,24 @@ bool Painter::replaces(const DrawCommand& c, const PixelMap& map, SDL_Rect& out)
     return true;
 }
 
+void Painter::fillAround(const DrawCommand* first, const PixelMap& map, const SDL_Rect& rect,
+                         Colour colour) {
+    flush();
+    SDL_Rect replaced, inner;
+    if (!(first && replaces(*first, map, replaced) && SDL_IntersectRect(&replaced, &rect, &inner)))
+        inner = {rect.x, rect.y, 0, 0};  // none replaced: the strip below it is all of it
+    const int right = rect.x + rect.w, bottom = rect.y + rect.h;
+    const int innerRight = inner.x + inner.w, innerBottom = inner.y + inner.h;
+    const SDL_Rect strips[4] = {{rect.x, rect.y, rect.w, inner.y - rect.y},
+                                {rect.x, innerBottom, rect.w, bottom - innerBottom},
+                                {rect.x, inner.y, inner.x - rect.x, inner.h},
+                                {innerRight, inner.y, right - innerRight, inner.h}};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+    for (const SDL_Rect& strip : strips)
+        if (strip.w > 0 && strip.h > 0) SDL_RenderFillRect(renderer_, &strip);
+}
+
 bool Painter::covers(const DrawCommand& c, const PixelMap& map, const SDL_Rect& rect) const {
     SDL_Rect replaced;
     return replaces(c, map, replaced) && replaced.x <= rect.x && replaced.y <= rect.y &&

@@ -73,6 +73,11 @@ public:
     // The target pixels `command` replaces through `map`, on any renderer: those an opaque
     // image drawn upright at full alpha (so copied) lands on. False when it replaces none.
     bool replaces(const DrawCommand& command, const PixelMap& map, SDL_Rect& out) const;
+    // Fills `rect` (target pixels) with `colour`, opaque, but for the pixels `first`
+    // (painted next; null: none) replaces through `map`: under a background the colour
+    // would only be painted over at once.
+    void fillAround(const DrawCommand* first, const PixelMap& map, const SDL_Rect& rect,
+                    Colour colour);
     // Whether `command` replaces every pixel of `rect` (target pixels) through `map`.
     bool covers(const DrawCommand& command, const PixelMap& map, const SDL_Rect& rect) const;
     // Lands opaque upright images on the pixels between their edges rounded, as a GPU

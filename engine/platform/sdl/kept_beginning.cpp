@@ -148,14 +148,11 @@ void KeptBeginning::paintBand() {
         }
         // The window laid over the picture with its area's corner on the picture's: the
         // commands land on the very pixels they have in the window. As the window is
-        // painted: the frame's colour first, clipped to the area.
+        // painted: the frame's colour first (around the background), clipped to the band.
         const SDL_Rect viewport{-area.x, -area.y, paintingOnto_.out.w, paintingOnto_.out.h};
         SDL_RenderSetViewport(renderer_, &viewport);
         SDL_RenderSetClipRect(renderer_, &band);
-        const Colour clear = paintingOnto_.clear;
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(renderer_, &band);
+        painter_.fillAround(&painting_.front(), paintingOnto_.map, band, paintingOnto_.clear);
         for (const DrawCommand& c : painting_) {
             const SDL_Rect box = Painter::bounds(c, paintingOnto_.map);
             if (SDL_HasIntersection(&box, &band)) painter_.paint(c, paintingOnto_.map);

@@ -406,31 +406,11 @@ void SdlScreen::paintArea(const SDL_Rect& rect) {
     if (first > 0) {
         --first;
     } else {
-        painter_.flush();
-        fillBelow(list_, map_, rect, 0);
+        painter_.fillAround(list_.commands.empty() ? nullptr : &list_.commands[0], map_, rect,
+                            list_.clear);
     }
     for (std::size_t i = first; i < list_.commands.size(); ++i)
         if (SDL_HasIntersection(&painted_[i].box, &rect)) painter_.paint(list_.commands[i], map_);
-}
-
-void SdlScreen::fillBelow(const DrawList& list, const PixelMap& map, const SDL_Rect& rect,
-                          std::size_t first) {
-    // Where the first command painted replaces the pixels (a background), the colour
-    // would only be painted over at once: only the strips around it are filled.
-    SDL_Rect replaced, inner;
-    if (!(first < list.commands.size() && painter_.replaces(list.commands[first], map, replaced) &&
-          SDL_IntersectRect(&replaced, &rect, &inner)))
-        inner = {rect.x, rect.y, 0, 0};  // none replaced: the strip below it is all of it
-    const int right = rect.x + rect.w, bottom = rect.y + rect.h;
-    const int innerRight = inner.x + inner.w, innerBottom = inner.y + inner.h;
-    SDL_Rect strips[4] = {{rect.x, rect.y, rect.w, inner.y - rect.y},
-                          {rect.x, innerBottom, rect.w, bottom - innerBottom},
-                          {rect.x, inner.y, inner.x - rect.x, inner.h},
-                          {innerRight, inner.y, right - innerRight, inner.h}};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
-    for (const SDL_Rect& strip : strips)
-        if (strip.w > 0 && strip.h > 0) SDL_RenderFillRect(renderer_, &strip);
 }
 
 Size SdlScreen::outputSize() const {
@@ -514,7 +494,9 @@ bool SdlScreen::paintPart(SDL_Texture* target, const DrawList& list, Camera view
     SDL_RenderSetClipRect(renderer_, &part);
     const PixelMap map = mapOnto(view, surface.w, surface.h);
     // The part starts as the frame's colour, but for what the first image replaces.
-    if (clear) fillBelow(list, map, part, first);
+    if (clear)
+        painter_.fillAround(first < list.commands.size() ? &list.commands[first] : nullptr, map,
+                            part, list.clear);
     paintAgain(list, map, &part, first, last);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);

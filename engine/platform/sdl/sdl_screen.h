@@ -216,10 +216,6 @@ private:
     // Paints the commands of list_ that reach `rect`, from the last that covers it on
     // (the frame's colour first when none does).
     void paintArea(const SDL_Rect& rect);
-    // Fills `rect` with the frame's colour of `list`, but for the pixels its command
-    // `first`, painted next, replaces.
-    void fillBelow(const DrawList& list, const PixelMap& map, const SDL_Rect& rect,
-                   std::size_t first);
     // Clears the bound target to the frame's colour.
     void clearTarget();
     // Blacks out what lies outside the letterboxed area.
