@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/key_hash.h"
+#include "engine/gfx/target_scope.h"
 #include "engine/gfx/unheld_sources.h"
 
 namespace engine {
@@ -155,8 +156,8 @@ bool PoseCache::make(const Key& key, const DrawCommand& command, const SDL_FRect
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     if (!image) return false;
     SDL_Texture* source = command.texture.get();
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, image.get()) != 0) return false;
+    TargetScope bind(renderer_, image.get());
+    if (!bind.ok()) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     // Copied, not blended: the posed image keeps the source's own alpha (and a shared one
@@ -177,7 +178,6 @@ bool PoseCache::make(const Key& key, const DrawCommand& command, const SDL_FRect
     SDL_SetTextureScaleMode(source, sampling);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetRenderTarget(renderer_, previous);
     if (!ok) return false;
     out.image = std::move(image);
     out.source = command.texture;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/key_hash.h"
+#include "engine/gfx/target_scope.h"
 #include "engine/gfx/unheld_sources.h"
 
 namespace engine {
@@ -95,8 +96,8 @@ bool ScaledCopies::make(const DrawCommand& command, const SDL_FRect& dst, SDL_Re
     // Blended as the image would be, with the texels the direct draw would have blended.
     SDL_SetTextureBlendMode(image.get(), command.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Texture* source = command.texture.get();
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, image.get()) != 0) return false;
+    TargetScope bind(renderer_, image.get());
+    if (!bind.ok()) return false;
     // The image keeps the fraction of a pixel its corner has on the target, so every
     // pixel samples it where the direct draw would.
     const SDL_FRect local{dst.x - float(at.x), dst.y - float(at.y), dst.w, dst.h};
@@ -107,7 +108,6 @@ bool ScaledCopies::make(const DrawCommand& command, const SDL_FRect& dst, SDL_Re
     const bool ok = SDL_RenderCopyExF(renderer_, source, nullptr, &local, 0, nullptr, flip) == 0;
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetRenderTarget(renderer_, previous);
     if (!ok) return false;
     out.image = std::move(image);
     out.source = command.texture;

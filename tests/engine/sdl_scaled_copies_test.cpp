@@ -11,6 +11,7 @@
 #include "engine/gfx/draw_list.h"
 #include "engine/gfx/painter.h"
 #include "engine/gfx/scaled_copies.h"
+#include "engine/gfx/target_scope.h"
 
 namespace {
 
@@ -204,6 +205,42 @@ TEST_F(ScaledCopies, StayForAnImageCountedAsDrawnWithoutBeingDrawn) {
     fresh.endFrame();
     frame(fresh, {background}, map);
     EXPECT_EQ(fresh.scaledCopies()->made(), 1);
+}
+
+TEST_F(ScaledCopies, MadeWhileATextureIsPaintedLeaveItsViewportAndClip) {
+    // Painted into a texture through a viewport that lays a corner of the frame on the
+    // texture's, and clipped, as a picture of the window is painted: a copy made on the
+    // way binds a texture of its own, and what follows must still land where it would.
+    DrawCommand over = image(20, 20, true);
+    over.x = over.y = 150;
+    const std::vector<DrawCommand> commands{image(600, 500), over};
+    const PixelMap map = scaled(0.5, 0, 0);
+    SDL_Texture* picture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    ASSERT_NE(picture, nullptr);
+    const auto paintInto = [&](engine::Painter& painter) {
+        std::vector<std::uint32_t> pixels(std::size_t(kW) * kH);
+        engine::TargetScope bind(renderer_, picture);
+        EXPECT_TRUE(bind.ok());
+        SDL_SetRenderDrawColor(renderer_, 90, 90, 90, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_Rect viewport{-30, -20, kW, kH}, clip{40, 30, 200, 150};
+        SDL_RenderSetViewport(renderer_, &viewport);
+        SDL_RenderSetClipRect(renderer_, &clip);
+        for (const DrawCommand& c : commands) painter.paint(c, map);
+        painter.endFrame();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kW * 4);
+        return pixels;
+    };
+    engine::Painter direct(renderer_);
+    const auto want = paintInto(direct);
+    engine::Painter painter(renderer_);
+    painter.useScaledCopies(true);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(paintInto(painter), want) << "frame " << i;
+    EXPECT_EQ(painter.scaledCopies()->made(), 1);
+    SDL_DestroyTexture(picture);
 }
 
 TEST_F(ScaledCopies, OfAnImageNothingElseHoldsAreLetGoAtOnce) {

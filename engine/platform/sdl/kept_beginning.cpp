@@ -5,7 +5,7 @@
 
 #include "engine/gfx/frame_diff.h"
 #include "engine/gfx/painter.h"
-#include "engine/platform/sdl/target_scope.h"
+#include "engine/gfx/target_scope.h"
 
 namespace engine {
 

@@ -16,7 +16,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/png_file.h"
-#include "engine/platform/sdl/target_scope.h"
+#include "engine/gfx/target_scope.h"
 
 namespace engine {
 

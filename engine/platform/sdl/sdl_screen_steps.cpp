@@ -11,7 +11,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/sdl_screen.h"
-#include "engine/platform/sdl/target_scope.h"
+#include "engine/gfx/target_scope.h"
 
 namespace engine {
 
