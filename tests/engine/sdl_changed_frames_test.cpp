@@ -136,6 +136,10 @@ const Story kStories[] = {
          SDL_FillRect(fresh, nullptr, SDL_MapRGB(fresh->format, 255, 0, 255));
      },
      nullptr, nullptr},
+    // Windows of other shapes from the first frame: the picture of the letterboxed area
+    // is painted, and copied, with bars beside it or above and below it.
+    {"window_with_bars_at_the_sides", nullptr, nullptr, nullptr, {600, 700}},
+    {"window_with_bars_above_and_below", nullptr, nullptr, nullptr, {540, 1100}},
     {"into_the_surface_of_a_large_window", nullptr, nullptr, nullptr, {1600, 2560}},
     {"images_never_posed_into_the_surface", nullptr, nullptr, nullptr, {1600, 2560}, false},
     // Scaled as the window is and never posed, as images past the pose cache's budget are.

@@ -93,7 +93,8 @@ bool KeptBeginning::beginsWith(const std::vector<DrawCommand>& frame,
 
 bool KeptBeginning::worthKeeping(const std::vector<DrawCommand>& frame, std::size_t count) const {
     // The picture is copied as the first command (a background) would be: what it saves is
-    // the painting of the others.
+    // the painting of the others. A window too small to show the area keeps nothing.
+    if (onto_.area.w <= 0 || onto_.area.h <= 0) return false;
     double pixels = 0;
     for (std::size_t i = 1; i < count; ++i) {
         SDL_Rect box = Painter::bounds(frame[i], onto_.map);
