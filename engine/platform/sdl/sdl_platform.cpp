@@ -334,6 +334,13 @@ void SdlPlatform::setIcon() {
 
 bool SdlPlatform::openRenderer() {
     if (!options_.headless) {
+#ifdef _WIN32
+        // Captures and the kept picture paint through viewports that start off their
+        // target (a rectangle's corner laid on the target's), which Direct3D 9, SDL's
+        // first choice on Windows, refuses; Direct3D 11 takes them. A renderer the player
+        // names in SDL_RENDER_DRIVER still comes first.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "direct3d11", SDL_HINT_DEFAULT);
+#endif
         renderer_ = SDL_CreateRenderer(
             window_, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
