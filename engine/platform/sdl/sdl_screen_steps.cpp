@@ -9,9 +9,9 @@
 #include "engine/core/log.h"
 #include "engine/gfx/colour_key.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/target_scope.h"
 #include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/sdl_screen.h"
-#include "engine/gfx/target_scope.h"
 
 namespace engine {
 
