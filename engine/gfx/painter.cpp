@@ -211,6 +211,11 @@ void Painter::letUnheldGo() {
     if (copies_) copies_->letUnheldGo();
 }
 
+void Painter::letMadeImagesGo() {
+    if (cache_) cache_ = std::make_unique<PoseCache>(renderer_);
+    if (copies_) copies_ = std::make_unique<ScaledCopies>(renderer_);
+}
+
 bool Painter::place(const DrawCommand& c, const PixelMap& map, Placed& out) const {
     const double ax = c.xscale * map.kx, ay = c.yscale * map.ky;
     if (!c.texture || !(ax > 0) || !(ay > 0) || c.alpha == 0) return false;

@@ -92,6 +92,9 @@ public:
     void endFrame();
     // Lets the pose cache and the scaled copies go of images nothing else holds.
     void letUnheldGo();
+    // Lets go of every posed image and scaled copy, as when the renderer has lost what its
+    // target textures held: they are made again as their images are drawn.
+    void letMadeImagesGo();
 
 private:
     void paintImage(const DrawCommand& c, const PixelMap& map, bool cached);

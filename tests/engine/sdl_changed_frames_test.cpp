@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/pose_cache.h"
 #include "engine/gfx/sdl_canvas.h"
 #include "engine/gfx/sprite.h"
 #include "sdl_test_support.h"
@@ -245,6 +246,33 @@ TEST_P(ChangedFrames, EveryFrameBegunByItsKeptPictureIsAsPaintedWhole) {
     else
         EXPECT_EQ(kept.keptShown, 0);
     EXPECT_EQ(kept.capturing, whole.capturing);
+}
+
+using TargetsLost = sdl_test::HeadlessFixture;
+
+TEST_F(TargetsLost, TheKeptPictureAndThePosedImagesAreMadeAgain) {
+    // What the renderer's target textures held is gone (a Direct3D device lost): nothing
+    // painted into them before may be shown again.
+    engine::SdlScreen& screen = platform->sdlScreen();
+    screen.paintChanges(false);
+    screen.keepStillBeginnings(true);
+    Played run(*platform);
+    int k = 0;
+    for (; k < 16; ++k) drawFrame(run, k, kRoom);
+    const long long shown = screen.keptBeginning().shown();
+    ASSERT_GT(shown, 0);
+    ASSERT_GT(screen.painter().poseCache()->size(), 0u);
+    SDL_Event lost{};
+    lost.type = SDL_RENDER_TARGETS_RESET;
+    ASSERT_EQ(SDL_PushEvent(&lost), 1);
+    engine::FrameEvents events;
+    platform->pollEvents(events);
+    EXPECT_EQ(screen.painter().poseCache()->size(), 0u);
+    // Steady again for as long as a picture takes, the frames are begun by a new one.
+    for (int frames = 0; frames < 8; ++frames, ++k) drawFrame(run, k, kRoom);
+    EXPECT_EQ(screen.keptBeginning().shown(), shown);
+    for (int frames = 0; frames < 4; ++frames, ++k) drawFrame(run, k, kRoom);
+    EXPECT_GT(screen.keptBeginning().shown(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, ChangedFrames, ::testing::ValuesIn(kStories),

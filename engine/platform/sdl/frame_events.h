@@ -28,6 +28,7 @@ struct FrameEvents {
     bool quit = false;                  // the window was closed or the system ends the app
     bool resized = false;               // the window changed size
     bool toggleFullscreen = false;      // F11 or Alt+Enter: the window's own business
+    bool targetsLost = false;           // the renderer's target textures lost their pixels
 
     void clear() { *this = FrameEvents{}; }
 };

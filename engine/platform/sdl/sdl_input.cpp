@@ -15,6 +15,10 @@ void SdlInput::translate(const SDL_Event& event, Size window, FrameEvents& out) 
         case SDL_APP_TERMINATING:
             out.quit = true;
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            out.targetsLost = true;
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
             break;

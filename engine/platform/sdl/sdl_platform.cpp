@@ -479,6 +479,10 @@ void SdlPlatform::pollEvents(FrameEvents& out) {
         out.toggleFullscreen = false;
         toggleFullscreen();
     }
+    if (out.targetsLost) {
+        out.targetsLost = false;
+        if (screen_) screen_->targetsLost();
+    }
 }
 
 bool SdlPlatform::fullscreen() const {

@@ -14,9 +14,9 @@
 #include "engine/core/log.h"
 #include "engine/gfx/colour_key.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/target_scope.h"
 #include "engine/platform/sdl/host.h"
 #include "engine/platform/sdl/png_file.h"
-#include "engine/gfx/target_scope.h"
 
 namespace engine {
 
@@ -325,6 +325,12 @@ void SdlScreen::letUnheldTexturesGo() {
         whole_ = true;
     }
     painter_.letUnheldGo();
+}
+
+void SdlScreen::targetsLost() {
+    kept_.forget();
+    painter_.letMadeImagesGo();
+    whole_ = true;
 }
 
 void SdlScreen::keepStillBeginnings(bool on) {

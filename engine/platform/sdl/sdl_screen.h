@@ -145,6 +145,11 @@ public:
     // next room's is read) that the last frame's commands and the caches still keep; on a
     // software renderer the frame under way is then painted whole.
     void letUnheldTexturesGo();
+    // The renderer lost what its target textures held (SDL's targets reset; a device reset
+    // loses them too):
+    // the kept picture, the posed images and the scaled copies are made again, and a
+    // frame painted in part is painted whole.
+    void targetsLost();
 
     // Saves the window as it was last presented, at once.
     bool saveScreenshot(const std::string& path) override;
