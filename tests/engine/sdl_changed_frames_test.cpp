@@ -131,7 +131,9 @@ const Story kStories[] = {
      [](Played& run, int k) {
          if (k != 12 && k != 20) return;
          SDL_SetWindowSize(run.platform.window(), k == 12 ? 600 : 540, k == 12 ? 700 : 960);
-         // A new window's pixels are whatever the system gives: here, not black.
+         // A new window's pixels are whatever the system gives: here, not black. (A GPU
+         // renderer's window has no surface to paint.)
+         if (run.platform.rendererName() != "software") return;
          SDL_Surface* fresh = SDL_GetWindowSurface(run.platform.window());
          ASSERT_NE(fresh, nullptr);
          SDL_FillRect(fresh, nullptr, SDL_MapRGB(fresh->format, 255, 0, 255));
@@ -185,29 +187,53 @@ protected:
     };
     enum class Way { Whole, InPart, KeptBeginning };
     // The story played on a new platform, painting frames whole, only where they changed,
-    // or as their commands come with their still beginning kept.
-    Seen play(Way way) {
+    // or as their commands come with their still beginning kept; on OpenGL, in a real
+    // window, with the painter as that renderer sets it up.
+    Seen play(Way way, bool onOpenGl = false) {
         const Story& story = GetParam();
-        open(story.window);
-        EXPECT_TRUE(platform->sdlScreen().paintsChanges()) << "a software renderer's way";
-        platform->sdlScreen().paintChanges(way == Way::InPart);
+        open(story.window, onOpenGl);
+        if (HasFatalFailure()) return {};
+        if (onOpenGl) {
+            EXPECT_EQ(platform->rendererName(), "opengl");
+        } else {
+            EXPECT_TRUE(platform->sdlScreen().paintsChanges()) << "a software renderer's way";
+            platform->sdlScreen().paintChanges(way == Way::InPart);
+            platform->sdlScreen().painter().usePoseCache(story.poses);
+        }
         platform->sdlScreen().keepStillBeginnings(way == Way::KeptBeginning);
-        platform->sdlScreen().painter().usePoseCache(story.poses);
         Seen seen;
         Played run(*platform);
         for (int k = 0; k < kFrames; ++k) {
             if (story.before) story.before(run, k);
             drawFrame(run, k, story.view ? story.view(k) : kRoom);
             if (story.after) story.after(run, k);
-            // A headless window is never presented, so it holds what was painted into it;
-            // drawn into the surface, its target holds the frame.
+            // The window is never presented, so it holds what was painted into it; drawn
+            // into the surface, its target holds the frame.
             engine::SdlScreen& screen = platform->sdlScreen();
             seen.frames.push_back(pixelsOf(screen.readPainted()));
             seen.capturing.push_back(screen.capturing());
             seen.painted.push_back(screen.paintedPixels());
+            // Read before it is presented, as a frame on OpenGL is presented: the window's
+            // buffers follow its size only from a present on.
+            if (onOpenGl) SDL_RenderPresent(platform->renderer());
         }
         seen.keptShown = platform->sdlScreen().keptBeginning().shown();
         return seen;
+    }
+
+    // Every frame as painted whole, but for `tolerance` levels in a channel.
+    void expectKeptFramesPaintedWhole(const Seen& whole, const Seen& kept, int tolerance = 0) {
+        ASSERT_EQ(whole.frames.size(), std::size_t(kFrames));
+        ASSERT_EQ(kept.frames.size(), whole.frames.size());
+        for (std::size_t k = 0; k < whole.frames.size(); ++k)
+            EXPECT_EQ(differing(kept.frames[k], whole.frames[k], tolerance), 0) << "frame " << k;
+        // Frames go straight into a window smaller than the surface, and there many of them
+        // begin with the picture (else this shows nothing); into the surface, none does.
+        if (GetParam().window.h < 1280)
+            EXPECT_GE(kept.keptShown, kFrames / 4);
+        else
+            EXPECT_EQ(kept.keptShown, 0);
+        EXPECT_EQ(kept.capturing, whole.capturing);
     }
 };
 
@@ -236,16 +262,26 @@ TEST_P(ChangedFrames, EveryFrameIsTheFramePaintedWhole) {
 TEST_P(ChangedFrames, EveryFrameBegunByItsKeptPictureIsAsPaintedWhole) {
     const Seen whole = play(Way::Whole);
     const Seen kept = play(Way::KeptBeginning);
-    ASSERT_EQ(kept.frames.size(), whole.frames.size());
-    for (std::size_t k = 0; k < whole.frames.size(); ++k)
-        EXPECT_EQ(differing(kept.frames[k], whole.frames[k]), 0) << "frame " << k;
-    // Frames go straight into a window smaller than the surface, and there many of them
-    // begin with the picture (else this shows nothing); into the surface, none does.
-    if (GetParam().window.h < 1280)
-        EXPECT_GE(kept.keptShown, kFrames / 4);
-    else
-        EXPECT_EQ(kept.keptShown, 0);
-    EXPECT_EQ(kept.capturing, whole.capturing);
+    expectKeptFramesPaintedWhole(whole, kept);
+}
+
+// The same on the renderers the kept picture is for (OpenGL here, llvmpipe), with their
+// scaled copies, batches and viewports: in a window on an X server of the tests' own, which
+// tests/support/under_x.sh starts and names in PETALS_TEST_X_DISPLAY. ctest runs these
+// there, on their own; elsewhere they are skipped.
+TEST_P(ChangedFrames, OnOpenGlEveryFrameBegunByItsKeptPictureIsAsPaintedWhole) {
+    const char* display = std::getenv("PETALS_TEST_X_DISPLAY");
+    if (!display) GTEST_SKIP() << "no X server of the tests' own";
+    setenv("DISPLAY", display, 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    const Seen whole = play(Way::Whole, true);
+    const Seen kept = play(Way::KeptBeginning, true);
+    // A turned image sampled smoothly into a texture (which a GPU fills upside down) can
+    // come out a level brighter or darker at a pixel or two of its edge than in the
+    // window: llvmpipe does so for the still petal. A picture out of place or out of date
+    // differs by far more.
+    expectKeptFramesPaintedWhole(whole, kept, 1);
 }
 
 using TargetsLost = sdl_test::HeadlessFixture;

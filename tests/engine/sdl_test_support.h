@@ -103,12 +103,16 @@ protected:
     void SetUp() override { open({540, 960}); }
     void TearDown() override { close(); }
 
-    // Starts the platform with a window of `window` pixels, after closing any other.
-    void open(engine::Size window) {
+    // Starts the platform with a window of `window` pixels, after closing any other;
+    // `windowed`, a real one on the display SDL is given, whose frames are painted but
+    // never presented, so that each can be read back.
+    void open(engine::Size window, bool windowed = false) {
         close();
         log.toStderr(false);
         engine::SdlOptions options;
-        options.headless = true;
+        options.headless = !windowed;
+        options.present = false;
+        options.launch = false;
         options.windowW = window.w, options.windowH = window.h;
         options.assetDir = PETALS_ASSET_DIR;
         options.dataDir = tempDir("data").string();

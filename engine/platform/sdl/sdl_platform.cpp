@@ -275,7 +275,8 @@ bool SdlPlatform::init(Log& log) {
     const std::string windowTime = lap();
     // The canvas points at the screen and the fonts: replace the three together.
     canvas_.reset();
-    screen_ = std::make_unique<SdlScreen>(renderer_, journal(), log, !options_.headless);
+    screen_ = std::make_unique<SdlScreen>(renderer_, journal(), log,
+                                          !options_.headless && options_.present);
     screen_->drawStraightAtAnyScale(host::drawsStraightAtAnyScale());
     fonts_ = std::make_unique<FontBank>(options_.assetDir + "/fonts", log);
     canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, log);

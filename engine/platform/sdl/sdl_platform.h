@@ -81,6 +81,9 @@ struct SdlOptions {
     std::string title = "Petals";
     bool fitDisplay = false;  // windowed: size the window to the display, not windowW x windowH
     bool launch = true;       // hand addresses to the system (windowed runs only)
+    // Windowed: frames are presented. Off, the window keeps each frame as painted, for a
+    // test to read back (a presented window's pixels cannot be read reliably).
+    bool present = true;
 };
 
 // A window rectangle in screen pixels.
