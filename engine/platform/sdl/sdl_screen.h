@@ -146,9 +146,8 @@ public:
     // software renderer the frame under way is then painted whole.
     void letUnheldTexturesGo();
     // The renderer lost what its target textures held (SDL's targets reset; a device reset
-    // loses them too):
-    // the kept picture, the posed images and the scaled copies are made again, and a
-    // frame painted in part is painted whole.
+    // loses them too): the kept picture, the posed images and the scaled copies are made
+    // again, and a frame painted in part is painted whole.
     void targetsLost();
 
     // Saves the window as it was last presented, at once.
