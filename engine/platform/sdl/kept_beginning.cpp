@@ -85,10 +85,8 @@ void KeptBeginning::letPictureGo() {
 
 bool KeptBeginning::beginsWith(const std::vector<DrawCommand>& frame,
                                const std::vector<DrawCommand>& first) const {
-    if (!(paintingOnto_ == onto_) || frame.size() < first.size()) return false;
-    for (std::size_t i = 0; i < first.size(); ++i)
-        if (!sameCommand(frame[i], first[i])) return false;
-    return true;
+    return paintingOnto_ == onto_ && frame.size() >= first.size() &&
+           std::equal(first.begin(), first.end(), frame.begin(), sameCommand);
 }
 
 bool KeptBeginning::worthKeeping(const std::vector<DrawCommand>& frame, std::size_t count) const {
@@ -158,9 +156,7 @@ void KeptBeginning::paintBand() {
             const SDL_Rect box = Painter::bounds(c, paintingOnto_.map);
             if (SDL_HasIntersection(&box, &band)) painter_.paint(c, paintingOnto_.map);
         }
-        painter_.flush();
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderSetViewport(renderer_, nullptr);
+        painter_.flush();  // its batched draws, before the window is bound again
     }
     if (++bandsPainted_ < bands_) return;
     kept_ = std::move(painting_);

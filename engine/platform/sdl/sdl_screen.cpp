@@ -504,8 +504,6 @@ bool SdlScreen::paintPart(SDL_Texture* target, const DrawList& list, Camera view
         painter_.fillAround(first < list.commands.size() ? &list.commands[first] : nullptr, map,
                             part, list.clear);
     paintAgain(list, map, &part, first, last);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderSetViewport(renderer_, nullptr);
     return true;
 }
 
